@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the 32-bit, 64-bit and sanitizer trees, runs every test in
+# all three, then the checks that compare the two architectures.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh
+
+jobs=$(nproc)
+configure() { # tree, extra cmake arguments
+  local tree=$1; shift
+  cmake -S . -B "build/$tree" -DCMAKE_BUILD_TYPE=Release "$@" > "build/$tree.configure.log" 2>&1 ||
+    { cat "build/$tree.configure.log"; return 1; }
+}
+mkdir -p build
+configure x86 -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake
+configure x64
+configure x64-asan -DZINTARO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+for tree in x86 x64 x64-asan; do
+  echo "== building build/$tree"
+  cmake --build "build/$tree" -j "$jobs" 2>&1 | grep -E 'warning|error|Error' || true
+  cmake --build "build/$tree" -j "$jobs" > /dev/null
+done
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+passed=0 failed=0
+for tree in x86 x64 x64-asan; do
+  echo "== testing build/$tree"
+  if ctest --test-dir "build/$tree" -j "$jobs" --output-on-failure > "build/$tree.ctest.log" 2>&1; then
+    tail -n 3 "build/$tree.ctest.log"
+  else
+    cat "build/$tree.ctest.log"
+  fi
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "build/$tree.ctest.log" || echo "0 0")
+  total=$(echo "$line" | sed -E 's/.*out of ([0-9]+).*/\1/;t;s/.*/0/')
+  bad=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed.*/\1/;t;s/.*/1/')
+  passed=$((passed + total - bad)); failed=$((failed + bad))
+done
+
+echo "== comparing the two architectures"
+if ./tests/cross_arch.sh build/x86 build/x64; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
+echo "all trees: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
