@@ -1,0 +1,81 @@
+// Test-side helpers: PCM generators, a driver that runs the encoder core into a .flac file, and
+// the reference tools (flac, metaflac) run on the result.
+#ifndef ZINTARO_TESTS_ENC_LOSSLESS_FLAC_TOOLS_H
+#define ZINTARO_TESTS_ENC_LOSSLESS_FLAC_TOOLS_H
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace flac_test {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system's temp dir, removed by the destructor.
+class temp_dir {
+ public:
+  explicit temp_dir(const std::string& tag);
+  ~temp_dir();
+  const fs::path& path() const { return path_; }
+  fs::path file(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+struct pcm {
+  int32_t channels = 2;
+  int32_t sample_rate = 44100;
+  std::vector<int16_t> samples;  // interleaved
+  size_t frames() const { return samples.size() / static_cast<size_t>(channels); }
+};
+
+// Deterministic generators (a fixed LCG, no library randomness).
+pcm make_silence(int32_t channels, size_t frames, int32_t rate = 44100);
+pcm make_sine(int32_t channels, size_t frames, double hz, double amplitude, int32_t rate = 44100);
+pcm make_square(int32_t channels, size_t frames, size_t period, int32_t rate = 44100);
+pcm make_noise(int32_t channels, size_t frames, uint32_t seed, int32_t amplitude, int32_t rate = 44100);
+// Channels that differ: a sine in one, noise in another, a ramp, silence...
+pcm make_mixed(int32_t channels, size_t frames, int32_t rate = 44100);
+
+struct encode_options {
+  int32_t level = 5;
+  int32_t padding = -1;
+  std::vector<std::pair<std::string, std::string>> tags;
+  std::vector<size_t> block_lengths;  // frames per call; empty: the encoder's block size, last one shorter
+};
+
+struct encode_result {
+  bool ok = false;
+  std::string error;
+  int32_t block_size = 0;
+  int32_t max_frame_size = 0;
+  int32_t largest_frame = 0;
+  size_t frames_written = 0;
+};
+
+// Runs the encoder core and writes header, frames and the patched total and MD5 like the writer.
+encode_result encode_file(const pcm& input, const fs::path& out, const encode_options& options = {});
+
+struct run_result {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+run_result run(const std::string& command);
+std::string quote(const fs::path& path);
+
+bool have_tool(const std::string& name);
+// flac -t; empty string when it passes, else its output.
+std::string flac_test_file(const fs::path& file);
+// flac -d to raw little-endian signed 16-bit samples.
+bool flac_decode_raw(const fs::path& file, std::vector<int16_t>& samples, std::string& error);
+std::string metaflac_list(const fs::path& file);
+std::vector<uint8_t> read_bytes(const fs::path& file);
+void write_wav(const pcm& input, const fs::path& file);
+void write_raw(const pcm& input, const fs::path& file);
+bool read_raw(const fs::path& file, std::vector<int16_t>& samples);
+
+}  // namespace flac_test
+
+#endif
