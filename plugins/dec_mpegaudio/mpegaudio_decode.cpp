@@ -1,0 +1,60 @@
+#include "mpeg_stream_state.h"
+#include "mpegaudio_module.h"
+#include "synth_stage.h"
+
+namespace {
+
+int32_t pass_frame_through(mpeg_stream_state& state, audio_record& audio) {
+  const int32_t found = sync_frames(state, search_mode::decode);
+  if (found != 0) return found;
+  byte_buffer_read(state.input, audio.pcm_buffer, state.frame_length);
+  audio.pcm_count = state.frame_length;
+  state.frame_length = 0;
+  return MODULE_OK;
+}
+
+}  // namespace
+
+int32_t mpegaudio_decode(audio_record* audio, stream_record* stream) {
+  mpeg_stream_state& state = *static_cast<mpeg_stream_state*>(audio->module_data);
+  if (audio->decoder_flags & DECODER_FLAG_PASSTHROUGH) {
+    stream->bytes_used = byte_buffer_put(state.input, stream->buffer, stream->buffer_fill);
+    return pass_frame_through(state, *audio);
+  }
+
+  if (state.frame_length != 0) {
+    byte_buffer_skip(state.input, static_cast<int32_t>(state.frame_length));
+    state.frame_length = 0;
+  }
+  stream->bytes_used = byte_buffer_put(state.input, stream->buffer, stream->buffer_fill);
+  if (gapless_lookahead_wait(state, *stream, stream->bytes_used > 0)) return MODULE_OK;
+
+  const int32_t found = sync_frames(state, search_mode::decode);
+  if (found != 0) {
+    state.mpeg_flags |= MPEG_INPUT_DRY;
+    return found;
+  }
+  // Counted per frame found, so that trimming does not depend on the player's block size.
+  state.frame_counter += 1;
+  if (state.resync_mark != 0) {
+    state.good_frames = 0;
+    state.resync_mark = 0;
+  }
+  if (state.mpeg_flags & MPEG_FIRST_DECODE) {
+    if (state.lame_flags & NOGAP_CONTINUES) nogap_restore(state);
+    state.mpeg_flags &= static_cast<uint8_t>(~MPEG_FIRST_DECODE);
+  }
+  if (state.frame_counter <= state.skip_frames) return MODULE_OK;
+
+  mpeg_frame_decoder& decoder = *state.decoder;
+  if (decode_frame(decoder, audio->channel_mode) == 0)
+    state.good_frames += 1;
+  else
+    state.good_frames = 0;
+  if (state.good_frames < state.warmup_frames) return MODULE_OK;
+
+  synth_granules(*decoder.stage, static_cast<float*>(audio->pcm_buffer));
+  audio->pcm_count = state.frame_samples;
+  gapless_trim_output(state, *audio);
+  return MODULE_OK;
+}

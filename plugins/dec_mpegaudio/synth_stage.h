@@ -1,0 +1,47 @@
+// Output stage of one stream: equaliser, analyser and the 32-band polyphase synthesis that
+// turns the frame's subband halves into interleaved float PCM at full scale 32768.
+#pragma once
+
+#include <cstdint>
+
+#include "decoder_tables.h"
+#include "extended.h"
+
+constexpr uint32_t synth_buffer_values = 1088;  // [channel][bank][17 rows][16 columns]
+constexpr uint32_t eq_history_count = 608;      // [channel][low subband][38]
+
+struct synth_stage {
+  hybrid_granule* hybrid;       // the frame's halves
+  uint32_t halves;              // 2, or 1 for layer III at the lower rates
+  uint32_t output_channels;     // 1 or 2
+  extended* synth_buffer;       // synth_buffer_values
+  uint32_t synth_offset;        // ring column 0..15
+  uint32_t analyzer_bands;      // 0 = off
+  int32_t* analyzer_levels;     // the player's levels
+  uint32_t eq_bands;            // 0 = equaliser off
+  const uint32_t* eq_band_hz;   // the player's band frequencies
+  const float* eq_band_gain;    // the player's band gains
+  uint32_t eq_granules;         // halves since the equaliser history was cleared, 0..3
+  extended* eq_history;         // eq_history_count
+};
+
+// Synthesis tables, built once with the other decoder tables.
+extern const int32_t synth_window_int[17][16];  // D[j + 32n] x 65536 (generated)
+extern int32_t synth_window[17][32];      // each row of synth_window_int twice
+extern extended synth_cos_tables[31];
+extern float synth_gain;
+void make_synth_tables(uint32_t scale);
+
+synth_stage* synth_stage_create(hybrid_granule* hybrid);  // null when an allocation fails
+void synth_stage_destroy(synth_stage* stage);
+
+// Runs the frame's halves into out: halves x 576 x output_channels floats, interleaved.
+void synth_granules(synth_stage& stage, float* out);
+
+// One half through the filter bank; `offset_and_channels` = (synth_offset << 8) | channels.
+// Returns out advanced past the 18 x 32 x channels samples written.
+float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels, float* out,
+                       extended* synth_buffer);
+
+// V[0..15] of one slot's 32 subband samples into low[16 * i], -V[32..48] into high[16 * i].
+void synth_matrixing(const extended* samples, extended* low, extended* high);
