@@ -1,0 +1,37 @@
+// zhost help-writer NAME: a disk writer's own usage lines (out_help).
+#include <cstdio>
+
+#include "boundary/module.h"
+#include "boundary/writer.h"
+#include "cli.h"
+#include "core/host_services.h"
+#include "core/plugin_folder.h"
+
+namespace {
+
+int run_help_writer(zhost::cli::arguments& args) {
+  zhost::plugin_folder folder(zhost::cli::take_plugin_dir(args));
+  zhost::cli::expect_operands(args, 1, "the name of an output module");
+  const zhost::module_match writer = folder.find_module(MODULE_TYPE_OUTPUT, args[0]);
+  if (!writer) {
+    std::fprintf(stderr, "zhost help-writer: no output module '%s' in %s\n", args[0].c_str(),
+                 folder.directory().c_str());
+    return zhost::cli::exit_failure;
+  }
+  const auto* table = writer.table<output_module_table>();
+  if (table->out_help == nullptr) return zhost::cli::exit_failure;
+  // The usage is what a user asked for: it goes to standard output.
+  zhost::set_message_sink([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+  table->out_help();
+  zhost::set_message_sink(nullptr);
+  return zhost::cli::exit_success;
+}
+
+const zhost::cli::registrar help_writer_command{
+    {"help-writer", "print a disk writer's usage (out_help)",
+     "usage: zhost help-writer [--plugins DIR] NAME\n"
+     "  Prints the usage lines of the output module NAME (\"OGGV\", \"FLAC\", ...) found in the\n"
+     "  plug-in folder.\n",
+     run_help_writer}};
+
+}  // namespace

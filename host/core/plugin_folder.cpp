@@ -1,0 +1,72 @@
+#include "core/plugin_folder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace zhost {
+
+namespace fs = std::filesystem;
+
+plugin_folder::plugin_folder(std::string directory) : directory_(std::move(directory)) {}
+
+std::vector<std::string> plugin_folder::plugin_paths() const {
+  std::vector<std::string> paths;
+  std::error_code failure;
+  for (const auto& item : fs::directory_iterator(directory_, failure)) {
+    if (item.path().extension() == ".so" && item.is_regular_file(failure)) paths.push_back(item.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+const std::vector<std::unique_ptr<plugin_library>>& plugin_folder::libraries() {
+  if (loaded_) return libraries_;
+  loaded_ = true;
+  for (const std::string& path : plugin_paths()) {
+    std::string error;
+    auto library = plugin_library::load(path, &error);
+    if (library)
+      libraries_.push_back(std::move(library));
+    else
+      load_errors_.push_back(error);
+  }
+  return libraries_;
+}
+
+module_match plugin_folder::find_module(uint32_t type, std::string_view name) {
+  for (const auto& library : libraries()) {
+    if (const module_info* module = library->find(type, name)) return {library.get(), module};
+  }
+  return {};
+}
+
+module_match plugin_folder::find_decoder(uint32_t codec_id) {
+  for (const auto& library : libraries()) {
+    const decoder_module_table* table = library->find_decoder(codec_id);
+    if (table == nullptr) continue;
+    for (const module_info& module : library->modules())
+      if (module.entry->module_table == table) return {library.get(), &module};
+  }
+  return {};
+}
+
+const option_row* plugin_folder::options_after(const module_match& output) {
+  if (!output) return nullptr;
+  const auto& modules = output.library->modules();
+  const unsigned next = output.module->index + 1;
+  if (next >= modules.size()) return nullptr;
+  const module_info& candidate = modules[next];
+  if (!candidate.usable || candidate.entry->module_type != MODULE_TYPE_OPTIONS) return nullptr;
+  return static_cast<const option_row*>(candidate.entry->module_table);
+}
+
+std::string resolve_plugin_path(const std::string& plugin, const std::string& directory) {
+  std::error_code failure;
+  if (plugin.find('/') != std::string::npos || fs::is_regular_file(plugin, failure)) return plugin;
+  std::string file = plugin;
+  if (fs::path(file).extension() != ".so") file += ".so";
+  return (fs::path(directory) / file).string();
+}
+
+}  // namespace zhost

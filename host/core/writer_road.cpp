@@ -1,0 +1,131 @@
+#include "core/writer_road.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/path_translation.h"
+
+namespace zhost {
+
+namespace {
+
+constexpr std::size_t DEFAULT_BLOCK_FRAMES = 4096;
+constexpr uint64_t PROGRESS_FROM_SECONDS = 30;
+
+const option_row* find_row(const option_row* table, const std::string& word) {
+  if (table == nullptr || word.size() < 2 || word[0] != '-') return nullptr;
+  for (const option_row* row = table; row->name != nullptr; ++row)
+    if (word.compare(1, std::string::npos, row->name) == 0) return row;
+  return nullptr;
+}
+
+const char* text_or_null(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
+
+// What the player tells a writer about the PCM it has.
+void describe_source(aui& output, const pcm_layout& source) {
+  if (source.is_float) {
+    output.sample_format = SAMPLE_FORMAT_FLOAT;
+    output.bytes_per_sample = 4;
+    // The float scale as a width: 1 for ±1.0, 16 for ±32768.
+    int scale_bits = 1;
+    while (scale_bits < 32 && (1u << (scale_bits - 1)) < source.full_scale) ++scale_bits;
+    output.bits_per_sample = static_cast<uint8_t>(scale_bits);
+  } else {
+    output.sample_format = SAMPLE_FORMAT_INTEGER;
+    output.bytes_per_sample = static_cast<uint8_t>(source.bits / 8);
+    output.bits_per_sample = static_cast<uint8_t>(source.bits);
+  }
+}
+
+class progress_meter {
+ public:
+  progress_meter(bool wanted, uint64_t total_frames, uint32_t rate)
+      : total_(total_frames), on_(wanted && rate != 0 && total_frames / rate >= PROGRESS_FROM_SECONDS) {}
+  void advance(uint64_t frames) {
+    done_ += frames;
+    if (!on_) return;
+    const unsigned tenth = static_cast<unsigned>(done_ * 10 / total_);
+    if (tenth <= shown_ || tenth > 10) return;
+    shown_ = tenth;
+    std::fprintf(stderr, "zhost convert: %u%%\n", tenth * 10);
+  }
+
+ private:
+  uint64_t total_;
+  uint64_t done_ = 0;
+  unsigned shown_ = 0;
+  bool on_;
+};
+
+}  // namespace
+
+std::vector<std::string> take_writer_words(std::vector<std::string>& args, const option_row* table) {
+  std::vector<std::string> taken;
+  for (std::size_t i = 0; i < args.size();) {
+    const option_row* row = find_row(table, args[i]);
+    if (row == nullptr) {
+      ++i;
+      continue;
+    }
+    const std::size_t words = (row->flags & OPTION_TAKES_ARG) != 0 && i + 1 < args.size() ? 2 : 1;
+    taken.insert(taken.end(), args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + words));
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + words));
+  }
+  return taken;
+}
+
+int run_writer_road(const output_module_table& writer, const writer_job& job, pcm_input& input) {
+  const pcm_layout source = input.layout();
+  const std::string dos_source = dos_path_from_host(job.input_path);
+
+  pei entry{};
+  entry.source_path = dos_source.c_str();
+  entry.play_time_s = input.sample_rate() != 0 ? static_cast<uint32_t>(input.total_frames() / input.sample_rate()) : 0;
+  entry.title_text = text_or_null(job.tags.title);
+  entry.artist_text = text_or_null(job.tags.artist);
+  entry.album_text = text_or_null(job.tags.album);
+  entry.year_text = text_or_null(job.tags.year);
+  entry.comment_text = text_or_null(job.tags.comment);
+  entry.genre_text = text_or_null(job.tags.genre);
+  entry.track_text = text_or_null(job.tags.track);
+  entry_holder holder{};
+  holder.entry_pei = &entry;
+
+  aui output{};
+  output.sample_rate = input.sample_rate();
+  output.channels = static_cast<uint8_t>(source.channels);
+  output.writer_options = static_cast<uint8_t>((job.tags_on ? WRITER_OPTION_TAGS : 0u) |
+                                               (job.numbered ? WRITER_OPTION_FLAC_NAMING : 0u));
+  output.holder = &holder;
+  output.entry = &entry;
+  describe_source(output, source);
+
+  writer.out_clear(&output);
+  if (writer.out_reopen(&output) != 0) return 1;
+
+  if (output.sample_rate != input.sample_rate()) {
+    std::fprintf(stderr, "zhost convert: the writer asked for %u Hz; zhost does not resample (input %u Hz)\n",
+                 output.sample_rate, input.sample_rate());
+    writer.out_close(&output);
+    return 1;
+  }
+  const pcm_layout target = writer_layout(output.sample_format, output.bits_per_sample, output.channels);
+  const pcm_converter converter(source, target);
+  std::size_t block_frames = DEFAULT_BLOCK_FRAMES;
+  if (writer.out_buffer_bytes != nullptr && target.frame_bytes() != 0) {
+    block_frames = writer.out_buffer_bytes(&output) / target.frame_bytes();
+    if (block_frames == 0) block_frames = 1;
+  }
+
+  progress_meter progress(job.show_progress, input.total_frames(), input.sample_rate());
+  std::vector<uint8_t> raw, converted;
+  while (const std::size_t frames = input.read(raw, block_frames)) {
+    converter.convert(raw.data(), frames, converted);
+    writer.out_write(&output, converted.data(), static_cast<uint32_t>(converted.size()));
+    progress.advance(frames);
+  }
+  writer.out_close(&output);
+  return 0;
+}
+
+}  // namespace zhost

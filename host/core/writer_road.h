@@ -1,0 +1,50 @@
+// zhost's writer road: what the player does when it writes what it plays through a disk
+// writer. It fills the aui and pei, calls out_clear, out_reopen, out_write in blocks and
+// out_close, converting the PCM to the form the writer asked for.
+#ifndef ZHOST_WRITER_ROAD_H
+#define ZHOST_WRITER_ROAD_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "boundary/writer.h"
+#include "core/writer_pcm.h"
+
+namespace zhost {
+
+// Where the PCM comes from: a WAV file or a decoder.
+class pcm_input {
+ public:
+  virtual ~pcm_input() = default;
+  virtual pcm_layout layout() const = 0;
+  virtual uint32_t sample_rate() const = 0;
+  virtual uint64_t total_frames() const = 0;  // 0 when not known ahead
+  // Replaces out with up to max_frames frames in layout(); 0 frames at the end.
+  virtual std::size_t read(std::vector<uint8_t>& out, std::size_t max_frames) = 0;
+};
+
+struct writer_tags {
+  std::optional<std::string> title, artist, album, year, comment, genre, track;
+};
+
+struct writer_job {
+  std::string input_path;  // as given; handed to the writer in DOS form
+  writer_tags tags;
+  bool tags_on = true;
+  bool numbered = false;
+  bool show_progress = true;
+};
+
+// The words of args that name a row of the option table ("-" and the row's name), each with
+// its argument where the row takes one, taken out in order. Everything else stays.
+std::vector<std::string> take_writer_words(std::vector<std::string>& args, const option_row* table);
+
+// Runs the whole road; 0 when the file was written, else non-zero (the writer has said why
+// through host_message, or zhost explains on stderr).
+int run_writer_road(const output_module_table& writer, const writer_job& job, pcm_input& input);
+
+}  // namespace zhost
+
+#endif
