@@ -1,0 +1,3 @@
+# Text and DOS-path helpers of the disk writers.
+add_library(zintaro_text STATIC ${CMAKE_CURRENT_LIST_DIR}/text_path.cpp)
+target_link_libraries(zintaro_text PUBLIC zintaro_boundary)
