@@ -1,0 +1,283 @@
+// Huffman decoding with requantisation folded in: one granule and channel of big values and
+// count1 quadruples becomes 576 spectral values. The band map drives the write position, stride
+// and gain, so long, short and mixed blocks share one loop; mid/side decoding and the
+// bookkeeping that intensity stereo needs ride along in the same pass.
+#include "frame_bit_reader.h"
+#include "layer3.h"
+#include "tables_huffman.h"
+
+namespace {
+
+constexpr int32_t channel_values = 576;
+constexpr int32_t granule_pairs = channel_values / 2;
+
+enum class block_walk { long_bands, short_bands };
+
+template <block_walk Walk, bool MidSide, bool Intensity>
+class huffman_kernel {
+ public:
+  huffman_kernel(extended* values, const uint8_t* scalefactors, granule_info& record)
+      : base_(values), sf_(scalefactors), record_(record), reader_(frame_bits) {
+    map_ = record.band_map;
+    long_pairs_ = record.band_map_long;
+    out_ = values;
+    const extended* table = shared_tables.gain_table[record.scalefac_scale ? 1 : 0];
+    max_step_ = static_cast<int32_t>(gain_slots - 1 - (record.gain_row - table));
+    if constexpr (Intensity) {
+      const int32_t first = record.mixed_block_flag ? mixed_first_short_band(record) : 0;
+      record.max_band[0] = record.max_band[1] = record.max_band[2] = first;
+      record.long_limit = 0;
+    }
+  }
+
+  void run(uint32_t part2_start) {
+    const uint32_t end = part2_start + record_.part2_3_length;
+    pos_ = frame_bits.offset;
+    frame_bits.offset = end;
+    big_values();
+    count1(end);
+    if constexpr (Intensity) close_band();
+    clear_rest();
+    write_records();
+  }
+
+ private:
+  static int32_t mixed_first_short_band(const granule_info& record) {
+    // The band number that follows the long part of this rate's mixed map.
+    const band_map_entry* e = record.band_map;
+    while (e->window == 3) ++e;
+    return e->band_next - 1;
+  }
+
+  uint32_t window() const { return frame_bits_window(reader_, pos_); }
+
+  void close_band() {
+    if (!band_nonzero_) return;
+    band_nonzero_ = false;
+    if (window_ == 3) record_.long_limit = band_next_;
+    else record_.max_band[window_] = band_next_;
+  }
+
+  void next_band() {
+    int32_t step;
+    if constexpr (Walk == block_walk::short_bands) {
+      if constexpr (Intensity) close_band();
+      const band_map_entry& e = *map_++;
+      pairs_left_ = e.pairs;
+      out_ = base_ + e.offset;
+      window_ = e.window;
+      band_next_ = e.band_next;
+      stride_ = window_ == 3 ? 1 : 3;
+      step = *sf_++;
+      if (window_ < 3) step += static_cast<int32_t>(record_.subblock_gain[window_]);
+    } else {
+      pairs_left_ = *long_pairs_++;
+      step = *sf_++;
+    }
+    if (step > max_step_) step = max_step_;  // keeps every slot inside its table
+    gain_ = record_.gain_row[step];
+    row_ = record_.gain_value_row + gain_values_per_slot * static_cast<uint32_t>(step);
+  }
+
+  void advance_pair() {
+    if (--pairs_left_ == 0) next_band();
+  }
+
+  // Stores one decoded value (S for mid/side) at out_[offset] and tracks the last nonzero one.
+  void store(int32_t offset, extended value) {
+    extended* at = out_ + offset;
+    if constexpr (MidSide) {
+      const extended mid = at[0];
+      at[0] = mid + value;
+      at[channel_values] = mid - value;
+    } else {
+      at[0] = value;
+    }
+    if (value != 0) {
+      const int32_t index = static_cast<int32_t>(at - base_);
+      if (index > last_nonzero_) last_nonzero_ = index;
+      if constexpr (Intensity) band_nonzero_ = true;
+    }
+  }
+
+  void big_values() {
+    const extended* pow43 = shared_tables.pow43_table;
+    for (uint32_t region = 0; region < 3; ++region) {
+      uint32_t pairs = record_.region_pairs[region];
+      if (pairs == 0) continue;
+      const huffman_table& table = huffman_tables[record_.table_select[region] & 31];
+      const int16_t* tree = table.tree;
+      const uint32_t linbits = table.linbits;
+      for (; pairs > 0; --pairs) {
+        advance_pair();
+        uint32_t bits = window();
+        const int16_t* node = tree;
+        while (*node < 0) {
+          node = huffman_branch(node, bits >> 31);
+          bits <<= 1;
+          ++pos_;
+        }
+        const int32_t x = *node >> 4, y = *node & 15;
+        extended vx = 0, vy = 0;
+        if (x != 0) {
+          if (linbits != 0 && x == 15) {
+            const uint32_t esc = window();
+            const uint32_t n = esc >> (32 - linbits);
+            const bool negative = ((esc << linbits) >> 31) != 0;
+            pos_ += linbits + 1;
+            vx = pow43[n] * gain_;
+            if (negative) vx = -vx;
+            bits = window();
+          } else {
+            vx = row_[(bits >> 31) ? -x : x];
+            bits <<= 1;
+            ++pos_;
+          }
+        }
+        if (y != 0) {
+          if (linbits != 0 && y == 15) {
+            const uint32_t esc = window();
+            const uint32_t n = esc >> (32 - linbits);
+            const bool negative = ((esc << linbits) >> 31) != 0;
+            pos_ += linbits + 1;
+            vy = pow43[n] * gain_;
+            if (negative) vy = -vy;
+          } else {
+            vy = row_[(bits >> 31) ? -y : y];
+            ++pos_;
+          }
+        }
+        store(0, vx);
+        store(stride_, vy);
+        out_ += 2 * stride_;
+        ++pairs_done_;
+      }
+    }
+  }
+
+  extended signed_gain(uint32_t& bits) {
+    const bool negative = (bits >> 31) != 0;
+    bits <<= 1;
+    ++pos_;
+    return negative ? -gain_ : gain_;
+  }
+
+  void count1(uint32_t end) {
+    const int16_t* tree = count1_tables[record_.count1table_select & 1];
+    for (uint32_t quads = record_.count1_limit; quads > 0; --quads) {
+      if (pos_ >= end || pairs_done_ + 2 > granule_pairs) break;
+      uint32_t bits = window();
+      const int16_t* node = tree;
+      while (*node < 0) {
+        node = huffman_branch(node, bits >> 31);
+        bits <<= 1;
+        ++pos_;
+      }
+      const int32_t code = *node;
+      advance_pair();
+      const extended v = (code & 1) ? signed_gain(bits) : extended{0};
+      const extended w = (code & 2) ? signed_gain(bits) : extended{0};
+      store(0, v);
+      store(stride_, w);
+      out_ += 2 * stride_;
+      advance_pair();
+      const extended x = (code & 4) ? signed_gain(bits) : extended{0};
+      const extended y = (code & 8) ? signed_gain(bits) : extended{0};
+      store(0, x);
+      store(stride_, y);
+      out_ += 2 * stride_;
+      pairs_done_ += 2;
+    }
+  }
+
+  // Every value the data did not reach becomes 0; mid/side copies channel 0 there instead.
+  void clear_rest() {
+    if constexpr (Walk == block_walk::long_bands) {
+      for (extended* at = out_; at < base_ + channel_values; ++at) {
+        if constexpr (MidSide) at[channel_values] = at[0];
+        else *at = 0;
+      }
+    } else {
+      for (int32_t left = granule_pairs - pairs_done_; left > 0; --left) {
+        if (--pairs_left_ == 0) {
+          if constexpr (Intensity) band_nonzero_ = false;
+          next_band();
+        }
+        for (int32_t k = 0; k < 2; ++k) {
+          extended* at = out_ + k * stride_;
+          if constexpr (MidSide) at[channel_values] = at[0];
+          else *at = 0;
+        }
+        out_ += 2 * stride_;
+      }
+    }
+  }
+
+  void write_records() {
+    if constexpr (Walk == block_walk::long_bands) {
+      record_.long_limit = last_nonzero_;
+      const int32_t subbands = (last_nonzero_ + 27) / 18;
+      record_.max_subband = subbands > 32 ? 32 : subbands;
+    } else {
+      const int32_t subbands = last_nonzero_ < 0 ? 1 : last_nonzero_ / 18 + 1;
+      record_.max_subband = subbands > 32 ? 32 : subbands;
+    }
+  }
+
+  extended* const base_;
+  const uint8_t* sf_;
+  granule_info& record_;
+  const frame_bit_reader reader_;
+  const band_map_entry* map_ = nullptr;
+  const int32_t* long_pairs_ = nullptr;
+  extended* out_;
+  int32_t pairs_left_ = 1;
+  int32_t stride_ = 1;
+  int32_t window_ = 3;
+  int32_t band_next_ = 0;
+  int32_t max_step_ = 0;
+  extended gain_ = 0;
+  const extended* row_ = nullptr;
+  uint32_t pos_ = 0;
+  int32_t pairs_done_ = 0;
+  int32_t last_nonzero_ = -1;
+  bool band_nonzero_ = false;
+};
+
+template <block_walk Walk, bool MidSide, bool Intensity>
+void run_kernel(extended* values, const uint8_t* scalefactors, granule_info& record, uint32_t part2_start) {
+  huffman_kernel<Walk, MidSide, Intensity> kernel(values, scalefactors, record);
+  kernel.run(part2_start);
+}
+
+}  // namespace
+
+void layer3_huffman_dequant_long(extended* values, const uint8_t* scalefactors, granule_info& record,
+                                 uint32_t part2_start) {
+  run_kernel<block_walk::long_bands, false, false>(values, scalefactors, record, part2_start);
+}
+
+void layer3_huffman_dequant_long_ms(extended* values, const uint8_t* scalefactors, granule_info& record,
+                                    uint32_t part2_start) {
+  run_kernel<block_walk::long_bands, true, false>(values, scalefactors, record, part2_start);
+}
+
+void layer3_huffman_dequant_short(extended* values, const uint8_t* scalefactors, granule_info& record,
+                                  uint32_t part2_start) {
+  run_kernel<block_walk::short_bands, false, false>(values, scalefactors, record, part2_start);
+}
+
+void layer3_huffman_dequant_short_ms(extended* values, const uint8_t* scalefactors, granule_info& record,
+                                     uint32_t part2_start) {
+  run_kernel<block_walk::short_bands, true, false>(values, scalefactors, record, part2_start);
+}
+
+void layer3_huffman_dequant_short_is(extended* values, const uint8_t* scalefactors, granule_info& record,
+                                     uint32_t part2_start) {
+  run_kernel<block_walk::short_bands, false, true>(values, scalefactors, record, part2_start);
+}
+
+void layer3_huffman_dequant_short_ms_is(extended* values, const uint8_t* scalefactors, granule_info& record,
+                                        uint32_t part2_start) {
+  run_kernel<block_walk::short_bands, true, true>(values, scalefactors, record, part2_start);
+}

@@ -1,0 +1,123 @@
+// The hybrid filterbank of one channel's granule: alias reduction, IMDCT and windowing by block
+// type, overlap-add with the previous granule's second half, and the frequency inversion of the
+// odd subbands (folded into the odd window rows). Subbands from max_subband up hold no values:
+// they only pass the stored overlap on.
+#include <cmath>
+
+#include "layer3.h"
+
+extended hybrid_window[4][36];
+extended hybrid_window_odd[4][36];
+
+namespace {
+
+constexpr uint32_t subbands = 32;
+constexpr uint32_t block_short = 2;
+
+// Alias-reduction coefficients as the standard gives them, in double precision.
+constexpr double alias_c[alias_pairs] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
+
+using transformed = extended[subbands][36];
+
+// Transforms subbands 0..n-1 of one channel into z, by its block type.
+void transform_granule(extended* values, const granule_info& record, uint32_t n, transformed& z) {
+  if (n == 0) return;
+  if (record.block_type == block_short) {
+    uint32_t sb = 0;
+    if (record.mixed_block_flag) {
+      layer3_antialias(values, 2);
+      imdct_long_block(values, hybrid_window[0], z[0]);
+      if (n >= 2) imdct_long_block(values + 18, hybrid_window_odd[0], z[1]);
+      sb = 2;
+    }
+    for (; sb < n; ++sb)
+      imdct_short_block(values + 18 * sb, (sb & 1) ? hybrid_window_odd[block_short] : hybrid_window[block_short], z[sb]);
+    return;
+  }
+  layer3_antialias(values, n);
+  const uint32_t type = record.block_type & 3;
+  for (uint32_t sb = 0; sb < n; ++sb)
+    imdct_long_block(values + 18 * sb, (sb & 1) ? hybrid_window_odd[type] : hybrid_window[type], z[sb]);
+}
+
+uint32_t transformed_subbands(const granule_info& record) {
+  const int32_t n = record.max_subband;
+  return n < 0 ? 0 : (n > 32 ? 32 : static_cast<uint32_t>(n));
+}
+
+// Overlap-add of the transformed subbands with the previous granule's halves; the subbands above
+// pass the previous halves on and store zeros.
+void overlap_add(const transformed& z, uint32_t n, extended (*output)[32], overlap_channel& overlap) {
+  overlap.overlap_toggle ^= 1;
+  extended* previous = overlap.arrays[overlap.overlap_toggle ? 1 : 0];
+  extended* next = overlap.arrays[overlap.overlap_toggle ? 0 : 1];
+  for (uint32_t sb = 0; sb < subbands; ++sb) {
+    extended* prev = previous + 18 * sb;
+    extended* store = next + 18 * sb;
+    if (sb < n) {
+      const extended* zs = z[sb];
+      for (uint32_t s = 0; s < 18; ++s) {
+        output[s][sb] = zs[s] + prev[s];
+        store[s] = zs[18 + s];
+      }
+    } else {
+      for (uint32_t s = 0; s < 18; ++s) {
+        output[s][sb] = prev[s];
+        store[s] = 0;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void layer3_hybrid_tables() {
+  const extended pi = M_PIl;
+  for (uint32_t i = 0; i < alias_pairs; ++i) {
+    const extended c = alias_c[i];
+    const extended root = std::sqrt(1 + c * c);
+    alias_cs[i] = 1 / root;
+    alias_ca[i] = c / root;
+  }
+  auto long_sine = [&](int i) { return std::sin(static_cast<extended>(2 * i + 1) * pi / 72); };
+  auto short_sine = [&](int i) { return std::sin(static_cast<extended>(i) * pi / 24); };
+  for (int i = 0; i < 36; ++i) {
+    extended w[4] = {0, 0, 0, 0};
+    w[0] = long_sine(i);
+    w[1] = i < 18 ? long_sine(i) : i < 24 ? extended{1} : i < 30 ? short_sine(2 * i - 35) : extended{0};
+    w[3] = i < 6 ? extended{0} : i < 12 ? short_sine(2 * i - 11) : i < 18 ? extended{1} : long_sine(i);
+    const extended scale = extended{0.5} / std::cos(static_cast<extended>(2 * i + 19) * pi / 72);
+    hybrid_window[0][i] = w[0] * scale;
+    hybrid_window[1][i] = w[1] * scale;
+    hybrid_window[3][i] = w[3] * scale;
+    hybrid_window[block_short][i] =
+        i < 12 ? short_sine(2 * i + 1) * (extended{0.5} / std::cos(static_cast<extended>(2 * i + 7) * pi / 24))
+               : extended{0};
+  }
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 36; ++i) hybrid_window_odd[t][i] = (i & 1) ? -hybrid_window[t][i] : hybrid_window[t][i];
+  imdct_tables();
+}
+
+void layer3_hybrid(extended* values, extended (*output)[32], overlap_channel& overlap, const granule_info& record) {
+  transformed z;
+  const uint32_t n = transformed_subbands(record);
+  transform_granule(values, record, n, z);
+  overlap_add(z, n, output, overlap);
+}
+
+void layer3_hybrid_mix(extended* values0, extended* values1, extended (*output)[32], overlap_channel& overlap,
+                       const granule_info& record0, const granule_info& record1) {
+  transformed z0, z1;
+  const uint32_t n0 = transformed_subbands(record0), n1 = transformed_subbands(record1);
+  transform_granule(values0, record0, n0, z0);
+  transform_granule(values1, record1, n1, z1);
+  const uint32_t n = n0 > n1 ? n0 : n1;
+  for (uint32_t sb = 0; sb < n; ++sb)
+    for (uint32_t i = 0; i < 36; ++i) {
+      const extended a = sb < n0 ? z0[sb][i] : extended{0};
+      const extended b = sb < n1 ? z1[sb][i] : extended{0};
+      z0[sb][i] = (a + b) * extended{0.5};
+    }
+  overlap_add(z0, n, output, overlap);
+}

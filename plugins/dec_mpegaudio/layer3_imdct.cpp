@@ -1,0 +1,94 @@
+// Inverse MDCTs of the hybrid filterbank: 36 points from 18 lines for long blocks, three times
+// 12 points from 6 lines for short blocks. Both rest on the same factorisation: summing
+// neighbouring inputs turns the odd-frequency transform into a plain cosine sum (the factor
+// 0.5 / cos((2m + 1) pi / 72) or / 24 left over sits in the window tables), and the sum splits
+// into its even and odd terms, which fold into two half-length cosine transforms combined by sum
+// and difference.
+#include <cmath>
+
+#include "layer3.h"
+
+namespace {
+
+// cos(j pi (2m + 1) / 18) for the 9-point transforms, m = 0..3 (m = 4 needs none).
+extended nine_point_cos[4][9];
+// 0.5 / cos((2m + 1) pi / 36), m = 0..8: scales the odd half of the long transform.
+extended long_odd_scale[9];
+// 0.5 / cos((2m + 1) pi / 12), m = 0..2: scales the odd half of the short transform.
+extended short_odd_scale[3];
+extended cos_pi_6, cos_pi_3;
+
+// E(m) = sum over j of c[j] cos(j pi (2m + 1) / 18), m = 0..8.
+inline void nine_point(const extended* c, extended* e) {
+  for (int m = 0; m < 4; ++m) {
+    const extended* k = nine_point_cos[m];
+    const extended even = c[0] + c[2] * k[2] + c[4] * k[4] + c[6] * k[6] + c[8] * k[8];
+    const extended odd = c[1] * k[1] + c[3] * k[3] + c[5] * k[5] + c[7] * k[7];
+    e[m] = even + odd;
+    e[8 - m] = even - odd;
+  }
+  e[4] = c[0] - c[2] + c[4] - c[6] + c[8];
+}
+
+}  // namespace
+
+void imdct_tables() {
+  const extended pi = M_PIl;
+  extended cos_18[37];  // cos(i pi / 18), i = 0..36
+  for (int i = 0; i <= 36; ++i) cos_18[i] = std::cos(static_cast<extended>(i) * pi / 18);
+  for (int m = 0; m < 4; ++m)
+    for (int j = 0; j < 9; ++j) {
+      // j (2m + 1) reduced to 0..36 by the symmetries of the cosine
+      int a = (j * (2 * m + 1)) % 36;
+      nine_point_cos[m][j] = cos_18[a <= 18 ? a : 36 - a];
+    }
+  for (int m = 0; m < 9; ++m) long_odd_scale[m] = extended{0.5} / std::cos(static_cast<extended>(2 * m + 1) * pi / 36);
+  for (int m = 0; m < 3; ++m) short_odd_scale[m] = extended{0.5} / std::cos(static_cast<extended>(2 * m + 1) * pi / 12);
+  cos_pi_6 = std::cos(pi / 6);
+  cos_pi_3 = std::cos(pi / 3);
+}
+
+void imdct_long_block(const extended* input, const extended* window, extended* z) {
+  extended y[18];
+  y[0] = input[0];
+  for (int k = 1; k < 18; ++k) y[k] = input[k] + input[k - 1];
+  extended even_in[9], odd_in[9];
+  for (int j = 0; j < 9; ++j) even_in[j] = y[2 * j];
+  odd_in[0] = y[1];
+  for (int j = 1; j < 9; ++j) odd_in[j] = y[2 * j + 1] + y[2 * j - 1];
+  extended even[9], odd[9];
+  nine_point(even_in, even);
+  nine_point(odd_in, odd);
+  extended d[18];
+  for (int m = 0; m < 9; ++m) {
+    const extended o = odd[m] * long_odd_scale[m];
+    d[m] = even[m] + o;
+    d[17 - m] = even[m] - o;
+  }
+  for (int i = 0; i < 9; ++i) z[i] = d[9 + i] * window[i];
+  for (int i = 9; i < 27; ++i) z[i] = d[26 - i] * window[i];
+  for (int i = 27; i < 36; ++i) z[i] = d[i - 27] * window[i];
+}
+
+void imdct_short_block(const extended* input, const extended* window, extended* z) {
+  for (int i = 0; i < 6; ++i) z[i] = 0;
+  for (int i = 6; i < 36; ++i) z[i] = 0;
+  for (int w = 0; w < 3; ++w) {
+    const extended* x = input + w;
+    const extended y0 = x[0], y1 = x[3] + x[0], y2 = x[6] + x[3], y3 = x[9] + x[6], y4 = x[12] + x[9],
+                   y5 = x[15] + x[12];
+    const extended z1 = y3 + y1, z2 = y5 + y3;
+    const extended even[3] = {y0 + y2 * cos_pi_6 + y4 * cos_pi_3, y0 - y4, y0 - y2 * cos_pi_6 + y4 * cos_pi_3};
+    const extended odd[3] = {y1 + z1 * cos_pi_6 + z2 * cos_pi_3, y1 - z2, y1 - z1 * cos_pi_6 + z2 * cos_pi_3};
+    extended d[6];
+    for (int m = 0; m < 3; ++m) {
+      const extended o = odd[m] * short_odd_scale[m];
+      d[m] = even[m] + o;
+      d[5 - m] = even[m] - o;
+    }
+    extended* out = z + 6 + 6 * w;
+    for (int i = 0; i < 3; ++i) out[i] += d[3 + i] * window[i];
+    for (int i = 3; i < 9; ++i) out[i] += d[8 - i] * window[i];
+    for (int i = 9; i < 12; ++i) out[i] += d[i - 9] * window[i];
+  }
+}
