@@ -1,0 +1,100 @@
+// Runs the peer tools (lame, twolame, mpg123) and the player stand-in from the tests. Every file
+// a test makes lives in a folder of its own under the build tree.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio_files.h"
+#include "signals.h"
+
+namespace mpeg_test {
+
+inline bool tool_available(const std::string& name) {
+  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Exit status of a shell command (its output goes to `log` when given).
+inline int run_command(const std::string& command, const std::string& log = "") {
+  const std::string full = log.empty() ? command : command + " > " + quoted(log) + " 2>&1";
+  const int status = std::system(full.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A fresh folder for one test's files under the build tree.
+inline std::string work_dir(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(ZINTARO_BUILD_DIR) / "tests" / "dec_mpegaudio_work" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+inline std::string make_wav(const std::string& path, const signal_spec& spec) {
+  write_wav_s16(path, spec.sample_rate, spec.channels, make_test_signal(spec));
+  return path;
+}
+
+// `lame ARGS WAV MP3`; returns the MP3 path or "" on failure.
+inline std::string lame_encode(const std::string& wav, const std::string& mp3, const std::string& args) {
+  return run_command("lame --quiet " + args + " " + quoted(wav) + " " + quoted(mp3)) == 0 ? mp3 : "";
+}
+
+inline std::string twolame_encode(const std::string& wav, const std::string& mp2, const std::string& args) {
+  return run_command("twolame --quiet " + args + " " + quoted(wav) + " " + quoted(mp2)) == 0 ? mp2 : "";
+}
+
+// mpg123's float output of every frame (no gapless trimming), at the 16-bit scale.
+inline std::vector<float> mpg123_decode(const std::string& input, const std::string& extra = "") {
+  const std::string out = input + ".mpg123.f32";
+  if (run_command("mpg123 -q -e f32 -s --no-gapless " + extra + " " + quoted(input) + " > " + quoted(out)) != 0)
+    return {};
+  return read_raw_f32(out, 32768.0f);
+}
+
+struct zhost_result {
+  int exit_code = -1;
+  pcm_audio audio;
+  std::vector<uint8_t> raw;  // the output file's bytes (pass-through, --raw)
+};
+
+inline std::string zhost_path() { return ZINTARO_ZHOST; }
+inline std::string decoder_plugin_path() { return std::string(ZINTARO_PLUGIN_DIR) + "/dec_mpegaudio.so"; }
+
+inline bool zhost_ready() {
+  return std::filesystem::exists(zhost_path()) && std::filesystem::exists(decoder_plugin_path());
+}
+
+#define REQUIRE_ZHOST()                                                     \
+  do {                                                                      \
+    if (!mpeg_test::zhost_ready()) GTEST_SKIP() << "zhost or the decoder plug-in is not built"; \
+  } while (0)
+
+#define REQUIRE_TOOL(name)                                                  \
+  do {                                                                      \
+    if (!mpeg_test::tool_available(name)) GTEST_SKIP() << name " is not installed"; \
+  } while (0)
+
+// `zhost decode INPUT -o OUT [options]`: the plug-in run the way the player runs it.
+inline zhost_result zhost_decode(const std::string& input, const std::string& options = "") {
+  zhost_result r;
+  const std::string out = input + ".zhost.out";
+  std::filesystem::remove(out);
+  r.exit_code = run_command(quoted(zhost_path()) + " decode " + quoted(input) + " -o " + quoted(out) + " " + options,
+                            input + ".zhost.log");
+  r.raw = read_file(out);
+  if (auto wav = read_wav(out)) r.audio = *wav;
+  return r;
+}
+
+}  // namespace mpeg_test
