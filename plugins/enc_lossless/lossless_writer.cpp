@@ -202,9 +202,10 @@ void lossless_writer_close(aui* output) {
     uint8_t patch[20];
     put_be32(patch, state->samples_written);
     std::memcpy(patch + 4, parameters.md5_digest, 16);
+    // Also when nothing was written: the estimate from the play time must not stand in a stream
+    // without frames, which then says 0 samples with the signature of no samples.
     writer_file_seek(state->file, STREAMINFO_TOTAL_OFFSET, HOST_SEEK_SET);
-    // With nothing written the estimate goes: a stream without frames says 0 samples.
-    writer_file_write(state->file, patch, state->samples_written != 0 ? 20u : 4u);
+    writer_file_write(state->file, patch, sizeof patch);
     writer_file_close(state->file);
   }
   std::free(state->frame_buffer);

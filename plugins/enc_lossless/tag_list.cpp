@@ -9,11 +9,6 @@ namespace zintaro::lossless {
 
 namespace {
 
-uint32_t code_point_of(const codepage_entry& page, uint8_t byte) {
-  if (page.map == nullptr || byte < page.first) return byte;
-  return page.map[byte - page.first];
-}
-
 // UTF-8 bytes of a code point below 0x10000; returns the count.
 int32_t encode_utf8(uint32_t c, uint8_t* out) {
   if (c < 0x80u) {
@@ -48,7 +43,7 @@ int32_t tag_list_utf8(tag_list* list, const char* src, int32_t src_count, char* 
   int32_t written = 0;
   for (int32_t i = 0; i < src_count && src[i] != '\0'; ++i) {
     uint8_t bytes[3];
-    const int32_t length = encode_utf8(code_point_of(*list->codepage, static_cast<uint8_t>(src[i])), bytes);
+    const int32_t length = encode_utf8(codepage_code_point(*list->codepage, static_cast<uint8_t>(src[i])), bytes);
     if (written + length >= dst_size) break;  // the terminator always fits
     std::memcpy(dst + written, bytes, static_cast<size_t>(length));
     written += length;

@@ -1,0 +1,201 @@
+// Bit writer, CRCs and Rice coding against known vectors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bitio.h"
+#include "crc.h"
+#include "rice.h"
+
+using namespace zintaro::lossless;
+
+namespace {
+
+// The written bits as a string of 0 and 1, for comparing short codes.
+std::string bit_string(const uint8_t* bytes, int32_t bits) {
+  std::string s;
+  for (int32_t i = 0; i < bits; ++i) s += ((bytes[i / 8] >> (7 - i % 8)) & 1) != 0 ? '1' : '0';
+  return s;
+}
+
+struct writer_fixture {
+  uint8_t buffer[64];
+  bit_writer bw;
+  writer_fixture() {
+    std::memset(buffer, 0xAA, sizeof buffer);
+    bitwriter_start(bw, buffer, sizeof buffer);
+  }
+  std::string bits(int32_t count) {
+    bitwriter_align(bw);
+    return bit_string(buffer, count);
+  }
+};
+
+TEST(BitWriter, SingleBitAlignsToOneByte) {
+  writer_fixture f;
+  bitwriter_writebits(f.bw, 1, 1);
+  bitwriter_align(f.bw);
+  EXPECT_EQ(f.buffer[0], 0x80);
+  EXPECT_EQ(bitwriter_bytes_used(f.bw), 1);
+  EXPECT_EQ(f.buffer[1], 0xAA);  // nothing stored beyond the bits
+}
+
+TEST(BitWriter, BytesUsedCountsPendingBits) {
+  writer_fixture f;
+  for (int i = 0; i < 5; ++i) bitwriter_writebits(f.bw, 32, 0x01020304u);
+  bitwriter_writebits(f.bw, 12, 0xABC);
+  EXPECT_EQ(bitwriter_bytes_used(f.bw), 22);
+  bitwriter_align(f.bw);
+  EXPECT_EQ(bitwriter_bytes_used(f.bw), 22);
+  EXPECT_EQ(f.buffer[20], 0xAB);
+  EXPECT_EQ(f.buffer[21], 0xC0);
+}
+
+TEST(BitWriter, ZeroAndFullWordWrites) {
+  writer_fixture f;
+  bitwriter_writebits(f.bw, 0, 0);
+  EXPECT_EQ(bitwriter_bytes_used(f.bw), 0);
+  bitwriter_writebits(f.bw, 32, 0xDEADBEEFu);
+  EXPECT_EQ(f.buffer[0], 0xDE);
+  EXPECT_EQ(f.buffer[1], 0xAD);
+  EXPECT_EQ(f.buffer[2], 0xBE);
+  EXPECT_EQ(f.buffer[3], 0xEF);
+  // A word that straddles the accumulator keeps its bit order.
+  bitwriter_writebits(f.bw, 4, 0x5);
+  bitwriter_writebits(f.bw, 32, 0x12345678u);
+  bitwriter_align(f.bw);
+  const uint8_t expected[] = {0x51, 0x23, 0x45, 0x67, 0x80};
+  EXPECT_EQ(std::memcmp(f.buffer + 4, expected, sizeof expected), 0);
+}
+
+TEST(BitWriter, SignedFieldsAndRiceCodes) {
+  writer_fixture f;
+  bitwriter_writebits_signed(f.bw, 5, -3);
+  EXPECT_EQ(f.bits(5), "11101");
+
+  writer_fixture zero;
+  bitwriter_put_rice(zero.bw, 0, 0);
+  EXPECT_EQ(zero.bits(1), "1");
+
+  writer_fixture small;
+  bitwriter_put_rice(small.bw, 2, -3);
+  EXPECT_EQ(small.bits(4), "0101");
+
+  writer_fixture folded;  // 0, -1, 1, -2, 2 fold to 0..4: with k = 0, that many zeros and a 1
+  for (int32_t v : {0, -1, 1, -2, 2}) bitwriter_put_rice(folded.bw, 0, v);
+  EXPECT_EQ(folded.bits(15), "101001000100001");
+
+  writer_fixture long_run;  // quotient 40: a run longer than one write
+  bitwriter_put_rice(long_run.bw, 1, 40);  // u = 80, q = 40, low bit 0
+  EXPECT_EQ(long_run.bits(42), std::string(40, '0') + "10");
+
+  writer_fixture none;
+  bitwriter_put_rice(none.bw, -1, 5);
+  EXPECT_EQ(bitwriter_bytes_used(none.bw), 0);
+}
+
+TEST(BitWriter, OverflowSetsEofAndStoresNothingPastTheEnd) {
+  std::vector<uint8_t> buffer(1004, 0xAA);
+  bit_writer bw;
+  bitwriter_start(bw, buffer.data(), 1000);
+  for (int i = 0; i < 250; ++i) bitwriter_writebits(bw, 32, 0x11111111u);
+  bitwriter_align(bw);
+  EXPECT_EQ(bw.eof, 0);
+  EXPECT_EQ(bitwriter_bytes_used(bw), 1000);
+  bitwriter_writebits(bw, 8, 0xFF);
+  bitwriter_align(bw);
+  EXPECT_EQ(bw.eof, 1);
+  for (int i = 1000; i < 1004; ++i) EXPECT_EQ(buffer[static_cast<size_t>(i)], 0xAA);
+
+  // A partial tail that does not fit: the align refuses the byte at the end.
+  bitwriter_start(bw, buffer.data(), 2);
+  bitwriter_writebits(bw, 20, 0xFFFFF);
+  bitwriter_align(bw);
+  EXPECT_EQ(bw.eof, 1);
+  EXPECT_EQ(buffer[2], 0x11);
+
+  bitwriter_start(bw, buffer.data(), -1);
+  bitwriter_writebits(bw, 1, 1);
+  EXPECT_EQ(bw.eof, 1);
+}
+
+TEST(Crc, KnownVectorsAndTables) {
+  crc_tables_init();
+  const auto* check = reinterpret_cast<const uint8_t*>("123456789");
+  EXPECT_EQ(calc_crc8(check, 9), 0xF4u);
+  EXPECT_EQ(calc_crc16(check, 9), 0xFEE8u);
+  EXPECT_EQ(calc_crc8(check, 0), 0u);
+  EXPECT_EQ(calc_crc16(check, 0), 0u);
+  EXPECT_EQ(crc8_lookup[1], 0x07);
+  EXPECT_EQ(crc8_lookup[2], 0x0E);
+  EXPECT_EQ(crc8_lookup[3], 0x09);
+  EXPECT_EQ(crc16_lookup[1], 0x8005);
+  EXPECT_EQ(crc16_lookup[2], 0x800F);
+  EXPECT_EQ(crc16_lookup[3], 0x000A);
+}
+
+TEST(Rice, BestParameter) {
+  EXPECT_EQ(rice_best_parameter(1000, 100), 3u);
+  EXPECT_EQ(rice_best_parameter(0, 10), 0u);
+  EXPECT_EQ(rice_best_parameter(5, 1), 1u);  // 1 and 2 cost the same: the smaller stays
+  EXPECT_EQ(rice_best_parameter(0x80000000u, 1), 14u);  // never above 14
+}
+
+TEST(Rice, PartitionLimit) {
+  struct row {
+    int32_t n, order, expected;
+  };
+  const row rows[] = {{4608, 2, 8}, {4608, 32, 7}, {1152, 8, 7}, {576, 8, 6}, {192, 32, 2},
+                      {1000, 2, 3}, {999, 2, 0},   {4607, 0, 0}, {16384, 2, 8}};
+  for (const row& r : rows) EXPECT_EQ(rice_partition_limit(8, r.n, r.order), r.expected) << r.n << " " << r.order;
+}
+
+TEST(Rice, ZeroResidualKeepsOrderZero) {
+  std::vector<int32_t> residual(4096, 0);
+  residual[0] = 1234;  // warm-up values are not counted
+  residual[1] = -77;
+  rice_choice choice;
+  EXPECT_EQ(rice_bits_fixed(choice, 0, 8, residual.data(), 4096, 2, 16), 2047u + 4u + 2u * 16u + 6u);
+  EXPECT_EQ(choice.porder, 0);
+  EXPECT_EQ(choice.rice_params[0], 0);
+
+  partition_sums sums;
+  rice_partition_sums(0, 1, residual.data(), 4096, 2, sums);
+  rice_choice one;
+  EXPECT_EQ(rice_partition_cost(one, 1, sums[1], 4096, 2), 2055u);
+}
+
+TEST(Rice, PartitionsSplitAfterTheWarmUp) {
+  // Partition 0 of order 3 over 4096 samples at predictor order 2 holds 510 residuals, the
+  // others 512: each value 1 folds to 2, so the sums show the counts.
+  std::vector<int32_t> residual(4096, 1);
+  partition_sums sums;
+  rice_partition_sums(0, 3, residual.data(), 4096, 2, sums);
+  EXPECT_EQ(sums[3][0], 2u * 510u);
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(sums[3][i], 2u * 512u);
+  EXPECT_EQ(sums[0][0], 2u * 4094u);
+}
+
+TEST(Rice, OddBlockUsesOrderZeroAndWritesTheLayout) {
+  std::vector<int32_t> residual(999);
+  for (int32_t i = 0; i < 999; ++i) residual[static_cast<size_t>(i)] = (i * 37) % 51 - 25;
+  rice_choice choice;
+  rice_bits_fixed(choice, 0, 8, residual.data(), 999, 2, 16);
+  EXPECT_EQ(choice.porder, 0);
+
+  // Section of a tiny residual: method 00, order 0000, parameter, then the codes.
+  const int32_t tiny[] = {9, 9, 0, -1, 1};
+  rice_choice fixed_choice{};
+  fixed_choice.porder = 0;
+  fixed_choice.rice_params[0] = 0;
+  uint8_t buffer[16] = {};
+  bit_writer bw;
+  bitwriter_start(bw, buffer, sizeof buffer);
+  write_residual(bw, fixed_choice, tiny, 5, 2);
+  bitwriter_align(bw);
+  EXPECT_EQ(bit_string(buffer, 20), "00" "0000" "0000" "1" "01" "001" "0000");
+}
+
+}  // namespace
