@@ -1,0 +1,148 @@
+// The module slots over small streams of silent frames: tag skipping, the search limits,
+// stream parameters by channel mode, pass-through and the start after a restart.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core_frames.h"
+#include "core_module_driver.h"
+
+namespace {
+
+using core_test::header_fields;
+using core_test::module_driver;
+
+// 32 kbit/s layer II at 48000 Hz: 96-byte frames.
+const header_fields small_layer2{.version = 1, .layer = 2, .bitrate_index = 1, .rate_index = 1, .mode = 0};
+
+std::vector<uint8_t> concat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+class MpegModule : public ::testing::Test {
+ protected:
+  void TearDown() override { mpegaudio_deinit(); }
+};
+
+TEST_F(MpegModule, TagInSmallBlocksAsksForMoreUntilSkipped) {
+  module_driver d(concat({core_test::id3v2_tag(2038), core_test::silent_frames(small_layer2, 8)}), 1, 0x50);
+  d.block = 1000;
+  ASSERT_EQ(d.open(), MODULE_OK);
+  EXPECT_EQ(d.first_frame_call(), MODULE_ERR_NO_DATA);
+  EXPECT_EQ(d.first_frame_call(), MODULE_ERR_NO_DATA);
+  EXPECT_EQ(d.first_frame_call(), MODULE_OK);
+  EXPECT_EQ(d.stream.codec_id, 0x50u);
+  EXPECT_EQ(d.audio.sample_rate, 48000u);
+}
+
+TEST_F(MpegModule, EveryLeadingTagIsSkipped) {
+  // Tags larger than the search limit: searching through one would give up.
+  struct { std::vector<uint8_t> tags; size_t block; } cases[] = {
+      {concat({core_test::id3v2_tag(100), core_test::id3v2_tag(20000)}), 1 << 20},
+      {concat({core_test::id3v2_tag(20000, true), core_test::id3v2_tag(16000), core_test::id3v2_tag(5)}), 777},
+      // The first call sees only part of the tag header.
+      {core_test::id3v2_tag(20000), 5},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    module_driver d(concat({c.tags, core_test::silent_frames(small_layer2, 8)}), 1, 0x50);
+    d.block = c.block;
+    ASSERT_EQ(d.open(), MODULE_OK);
+    EXPECT_EQ(d.first_frame(), MODULE_OK);
+    EXPECT_EQ(d.audio.sample_rate, 48000u);
+  }
+}
+
+TEST_F(MpegModule, AFewBytesOfATagHeaderWaitForMore) {
+  const std::vector<uint8_t> start = {'I', 'D', '3', 4, 0};
+  module_driver d(start, 1, 0x50);
+  ASSERT_EQ(d.open(), MODULE_OK);
+  EXPECT_EQ(d.first_frame_call(), MODULE_ERR_NO_DATA);
+  EXPECT_EQ(d.first_frame_call(), MODULE_ERR_NO_DATA);
+  EXPECT_EQ(d.decode_call(), MODULE_ERR_NO_DATA);
+  EXPECT_EQ(d.audio.pcm_count, 0u);
+}
+
+TEST_F(MpegModule, SearchGivesUpAfterTheLimit) {
+  struct { size_t zeros; int32_t result; } cases[] = {{15000, MODULE_ERR_STREAM}, {14000, MODULE_ERR_NO_DATA}};
+  for (const auto& c : cases) {
+    module_driver d(std::vector<uint8_t>(c.zeros, 0));
+    ASSERT_EQ(d.open(), MODULE_OK);
+    EXPECT_EQ(d.first_frame_call(), c.result) << c.zeros;
+  }
+}
+
+TEST_F(MpegModule, StreamParametersFollowTheChannelMode) {
+  struct row {
+    header_fields fields;
+    uint32_t channel_mode, out_channels, pcm_block;
+    const char* text;
+  };
+  const row rows[] = {
+      {{.version = 1, .layer = 2, .bitrate_index = 1, .rate_index = 1, .mode = 3}, 1, 1, 1152, nullptr},
+      {{.version = 1, .layer = 2, .bitrate_index = 1, .rate_index = 1, .mode = 0}, 1, 2, 1152, nullptr},
+      {{.version = 1, .layer = 2, .bitrate_index = 1, .rate_index = 1, .mode = 2}, 0, 1, 1152, "DualChan"},
+      {{.version = 1, .layer = 3, .bitrate_index = 9, .mode = 1}, 2, 1, 1152, "msStereo"},
+      {{.version = 1, .layer = 3, .bitrate_index = 9, .mode = 1, .mode_extension = 1}, 1, 2, 1152, "i-Stereo"},
+      {{.version = 2, .layer = 3, .bitrate_index = 8, .mode = 1, .mode_extension = 2}, 1, 2, 576, "msStereo"},
+      {{.version = 2, .layer = 2, .bitrate_index = 8, .mode = 0}, 1, 2, 1152, nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.fields.layer * 100 + r.fields.version * 10 + r.fields.mode);
+    module_driver d(core_test::silent_frames(r.fields, 5), r.channel_mode, r.fields.layer == 2 ? 0x50 : 0x55);
+    ASSERT_EQ(d.open(), MODULE_OK);
+    ASSERT_EQ(d.first_frame(), MODULE_OK);
+    EXPECT_EQ(d.audio.out_channels, r.out_channels);
+    EXPECT_EQ(d.audio.pcm_block, r.pcm_block);
+    EXPECT_EQ(d.audio.channels, r.fields.mode == 3 ? 1u : 2u);
+    EXPECT_EQ(d.audio.bits_per_sample, 16u);
+    if (r.text == nullptr)
+      EXPECT_EQ(d.audio.channel_text, nullptr);
+    else
+      EXPECT_STREQ(d.audio.channel_text, r.text);
+  }
+}
+
+TEST_F(MpegModule, PassThroughHandsOverEveryFrameUnchanged) {
+  std::vector<uint8_t> input;
+  std::vector<std::vector<uint8_t>> frames;
+  for (int i = 0; i < 12; ++i) {
+    header_fields f = small_layer2;
+    f.bitrate_index = 1 + i % 5;
+    f.padding = i % 2;
+    frames.push_back(core_test::silent_frame(f, uint8_t(0xA0 + i)));
+    input.insert(input.end(), frames.back().begin(), frames.back().end());
+  }
+  module_driver d(input, 1, 0x50);
+  d.block = 100;
+  ASSERT_EQ(d.open(DECODER_OPTION_PASSTHROUGH), MODULE_OK);
+  EXPECT_TRUE(d.audio.decoder_flags & DECODER_FLAG_PASSTHROUGH);
+  ASSERT_EQ(d.first_frame(), MODULE_OK);
+  std::vector<std::vector<uint8_t>> out;
+  for (int calls = 0; calls < 200 && out.size() < frames.size(); ++calls) {
+    if (d.decode_call() != MODULE_OK || d.audio.pcm_count == 0) continue;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(d.pcm.data());
+    out.emplace_back(bytes, bytes + d.audio.pcm_count);
+  }
+  // The frame at which the first frame stopped (the third) is the first one passed through.
+  ASSERT_EQ(out.size(), frames.size() - 2);
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], frames[i + 2]) << i;
+}
+
+TEST_F(MpegModule, DecodedLayer2FramesComeOutWhole) {
+  module_driver d(core_test::silent_frames(small_layer2, 6), 1, 0x50);
+  ASSERT_EQ(d.open(), MODULE_OK);
+  ASSERT_EQ(d.first_frame(), MODULE_OK);
+  d.restart(0);
+  int frames = 0;
+  while (d.decode_call() == MODULE_OK) {
+    ASSERT_EQ(d.audio.pcm_count, 2304u);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 6);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The output stage against the standard's synthesis filter computed the plain way (a 1024-value
+// V fifo, the 512-tap window from the table file), over several frames of random subband samples.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "decoder_tables.h"
+#include "synth_stage.h"
+
+namespace {
+
+std::vector<long double> window_from_file() {
+  std::ifstream in(std::string(ZINTARO_SHARED_DIR) + "/mpeg-tables/dewindow");
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  std::vector<long double> d(512);
+  const std::regex entry(R"(D\[\s*(\d+)\]\s*=\s*(-?[0-9.]+))");
+  for (std::sregex_iterator it(s.begin(), s.end(), entry), end; it != end; ++it)
+    d[std::stoi((*it)[1])] = std::round(std::stold((*it)[2]) * 65536) / 65536;  // multiples of 2^-16
+  return d;
+}
+
+// The standard's synthesis of one channel, slot by slot.
+struct reference_synthesis {
+  std::vector<long double> v = std::vector<long double>(1024, 0.0L);
+  const std::vector<long double>& d;
+  explicit reference_synthesis(const std::vector<long double>& window) : d(window) {}
+
+  void slot(const long double* s, long double* out) {
+    for (int i = 1023; i >= 64; --i) v[i] = v[i - 64];
+    for (int i = 0; i < 64; ++i) {
+      long double sum = 0;
+      for (int k = 0; k < 32; ++k) sum += std::cos((16 + i) * (2 * k + 1) * std::numbers::pi_v<long double> / 64) * s[k];
+      v[i] = sum;
+    }
+    long double u[512];
+    for (int i = 0; i < 8; ++i)
+      for (int j = 0; j < 32; ++j) {
+        u[i * 64 + j] = v[i * 128 + j];
+        u[i * 64 + 32 + j] = v[i * 128 + 96 + j];
+      }
+    for (int j = 0; j < 32; ++j) {
+      long double sum = 0;
+      for (int i = 0; i < 16; ++i) sum += u[j + 32 * i] * d[j + 32 * i];
+      out[j] = sum * 32768;
+    }
+  }
+};
+
+class SynthStage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_synth_tables(65536);
+    hybrid.resize(2);
+    stage = synth_stage_create(reinterpret_cast<hybrid_granule*>(hybrid.data()));
+    ASSERT_NE(stage, nullptr);
+    stage->halves = 2;
+  }
+  void TearDown() override { synth_stage_destroy(stage); }
+  struct half_storage { hybrid_granule values; };
+  std::vector<half_storage> hybrid;
+  synth_stage* stage = nullptr;
+};
+
+TEST_F(SynthStage, MatchesTheStandardFilterMonoAndStereo) {
+  const std::vector<long double> d = window_from_file();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  for (uint32_t channels : {1u, 2u}) {
+    SCOPED_TRACE(channels);
+    stage->output_channels = channels;
+    stage->synth_offset = 1;
+    std::fill_n(stage->synth_buffer, synth_buffer_values, 0.0L);
+    reference_synthesis reference[2] = {reference_synthesis(d), reference_synthesis(d)};
+    double worst = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+      for (auto& half : hybrid)
+        for (auto& channel : half.values)
+          for (auto& slot : channel)
+            for (auto& sample : slot) sample = value(random) * (frame == 3 ? 4.0 : 0.5);
+      std::vector<float> out(2 * 576 * channels);
+      synth_granules(*stage, out.data());
+      for (int h = 0; h < 2; ++h)
+        for (int s = 0; s < 18; ++s)
+          for (uint32_t c = 0; c < channels; ++c) {
+            long double expected[32];
+            reference[c].slot(hybrid[h].values[c][s], expected);
+            for (int i = 0; i < 32; ++i) {
+              const double got = out[((h * 18 + s) * 32 + i) * channels + c];
+              // In units of the float spacing at the expected value: rounding gives at most 0.5.
+              const double spacing = std::ldexp(1.0, std::ilogb(std::max(1.0, std::fabs(static_cast<double>(expected[i])))) - 23);
+              worst = std::max(worst, std::fabs(got - static_cast<double>(expected[i])) / spacing);
+            }
+          }
+    }
+    // Nothing but the rounding to float (and last-bit differences of the extended sums).
+    EXPECT_LT(worst, 0.51);
+  }
+}
+
+TEST_F(SynthStage, SilenceGivesExactZerosAndTheRingMoves) {
+  for (auto& half : hybrid) std::fill_n(&half.values[0][0][0], 2 * 18 * 32, 0.0L);
+  stage->output_channels = 2;
+  std::vector<float> out(2 * 576 * 2, 1.0f);
+  synth_granules(*stage, out.data());
+  for (float sample : out) ASSERT_EQ(sample, 0.0f);
+  EXPECT_EQ(stage->synth_offset, (1u - 36u) & 15u);
+  stage->halves = 1;
+  synth_granules(*stage, out.data());
+  EXPECT_EQ(stage->synth_offset, (1u - 54u) & 15u);
+}
+
+TEST_F(SynthStage, LoudSamplesAreNotClipped) {
+  for (auto& half : hybrid)
+    for (auto& slot : half.values[0])
+      for (int sb = 0; sb < 32; ++sb) slot[sb] = sb == 0 ? 8.0L : 0.0L;
+  stage->output_channels = 1;
+  std::vector<float> out(2 * 576);
+  for (int frame = 0; frame < 3; ++frame) synth_granules(*stage, out.data());
+  float peak = 0;
+  for (float sample : out) peak = std::max(peak, std::fabs(sample));
+  EXPECT_GT(peak, 32768.0f * 4);
+}
+
+}  // namespace
