@@ -1,6 +1,5 @@
-// Turning the PCM that zhost reads into the form a disk writer asked for in its aui: 32-bit
-// floats at the asked scale, or integers of the asked width, with the channel count as the
-// writer left it.
+// The PCM forms on the writer road: what a writer asked for in its aui, and the channel
+// reduction when a writer lowered the channel count at its open.
 #ifndef ZHOST_WRITER_PCM_H
 #define ZHOST_WRITER_PCM_H
 
@@ -12,27 +11,18 @@ namespace zhost {
 
 struct pcm_layout {
   uint32_t channels = 0;
-  uint32_t bits = 0;         // 8 (unsigned), 16, 24, 32; 32 for floats
+  uint32_t bits = 0;        // stored width: 8 (unsigned), 16, 24, 32; 32 for floats
   bool is_float = false;
-  double full_scale = 1.0;   // floats: the value of full scale (1.0 in WAV, 32768 from a decoder)
+  uint32_t scale_bits = 1;  // floats: full scale 2^(scale_bits - 1)
   uint32_t frame_bytes() const { return channels * (bits / 8); }
 };
 
-// What the writer wants: sample_format 3 with bits_per_sample as the float scale
-// (full scale 2^(bits-1)), or sample_format 1 with the integer width.
+// sample_format 3: 32-bit floats, bits_per_sample giving the scale; 1: integers of that width.
 pcm_layout writer_layout(uint32_t sample_format, uint32_t bits_per_sample, uint32_t channels);
 
-class pcm_converter {
- public:
-  pcm_converter(const pcm_layout& source, const pcm_layout& target);
-  // Replaces out with the target form of `frames` source frames.
-  void convert(const uint8_t* source, std::size_t frames, std::vector<uint8_t>& out) const;
-
- private:
-  pcm_layout source_;
-  pcm_layout target_;
-  bool same_integers_;
-};
+// Keeps `to` of the block's `from` channels in place; a reduction to one channel takes the
+// mean of the first two (floats and 16-bit integers), otherwise the first channels are kept.
+void reduce_channels(std::vector<uint8_t>& block, std::size_t frames, uint32_t from, const pcm_layout& to);
 
 }  // namespace zhost
 

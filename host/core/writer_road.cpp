@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/host_services.h"
 #include "core/path_translation.h"
 
 namespace zhost {
@@ -12,13 +13,6 @@ namespace {
 constexpr std::size_t DEFAULT_BLOCK_FRAMES = 4096;
 constexpr uint64_t PROGRESS_FROM_SECONDS = 30;
 
-const option_row* find_row(const option_row* table, const std::string& word) {
-  if (table == nullptr || word.size() < 2 || word[0] != '-') return nullptr;
-  for (const option_row* row = table; row->name != nullptr; ++row)
-    if (word.compare(1, std::string::npos, row->name) == 0) return row;
-  return nullptr;
-}
-
 const char* text_or_null(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
 
 // What the player tells a writer about the PCM it has.
@@ -26,10 +20,7 @@ void describe_source(aui& output, const pcm_layout& source) {
   if (source.is_float) {
     output.sample_format = SAMPLE_FORMAT_FLOAT;
     output.bytes_per_sample = 4;
-    // The float scale as a width: 1 for ±1.0, 16 for ±32768.
-    int scale_bits = 1;
-    while (scale_bits < 32 && (1u << (scale_bits - 1)) < source.full_scale) ++scale_bits;
-    output.bits_per_sample = static_cast<uint8_t>(scale_bits);
+    output.bits_per_sample = static_cast<uint8_t>(source.scale_bits);
   } else {
     output.sample_format = SAMPLE_FORMAT_INTEGER;
     output.bytes_per_sample = static_cast<uint8_t>(source.bits / 8);
@@ -59,21 +50,6 @@ class progress_meter {
 
 }  // namespace
 
-std::vector<std::string> take_writer_words(std::vector<std::string>& args, const option_row* table) {
-  std::vector<std::string> taken;
-  for (std::size_t i = 0; i < args.size();) {
-    const option_row* row = find_row(table, args[i]);
-    if (row == nullptr) {
-      ++i;
-      continue;
-    }
-    const std::size_t words = (row->flags & OPTION_TAKES_ARG) != 0 && i + 1 < args.size() ? 2 : 1;
-    taken.insert(taken.end(), args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + words));
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + words));
-  }
-  return taken;
-}
-
 int run_writer_road(const output_module_table& writer, const writer_job& job, pcm_input& input) {
   const pcm_layout source = input.layout();
   const std::string dos_source = dos_path_from_host(job.input_path);
@@ -100,6 +76,8 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   output.entry = &entry;
   describe_source(output, source);
 
+  // The player never lets a writer create the file it is reading.
+  register_input_file(job.input_path);
   writer.out_clear(&output);
   if (writer.out_reopen(&output) != 0) return 1;
 
@@ -110,7 +88,14 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
     return 1;
   }
   const pcm_layout target = writer_layout(output.sample_format, output.bits_per_sample, output.channels);
-  const pcm_converter converter(source, target);
+  if (!target.is_float && target.bits != 16 && target.bits != source.bits) {
+    std::fprintf(stderr, "zhost convert: the writer asked for %u-bit integers; zhost delivers 16-bit or the input's %u\n",
+                 target.bits, source.bits);
+    writer.out_close(&output);
+    return 1;
+  }
+  pcm_layout delivered = target;
+  delivered.channels = source.channels;
   std::size_t block_frames = DEFAULT_BLOCK_FRAMES;
   if (writer.out_buffer_bytes != nullptr && target.frame_bytes() != 0) {
     block_frames = writer.out_buffer_bytes(&output) / target.frame_bytes();
@@ -118,10 +103,10 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   }
 
   progress_meter progress(job.show_progress, input.total_frames(), input.sample_rate());
-  std::vector<uint8_t> raw, converted;
-  while (const std::size_t frames = input.read(raw, block_frames)) {
-    converter.convert(raw.data(), frames, converted);
-    writer.out_write(&output, converted.data(), static_cast<uint32_t>(converted.size()));
+  std::vector<uint8_t> block;
+  while (const std::size_t frames = input.read(delivered, block, block_frames)) {
+    reduce_channels(block, frames, source.channels, target);
+    writer.out_write(&output, block.data(), static_cast<uint32_t>(block.size()));
     progress.advance(frames);
   }
   writer.out_close(&output);

@@ -21,8 +21,9 @@ class pcm_input {
   virtual pcm_layout layout() const = 0;
   virtual uint32_t sample_rate() const = 0;
   virtual uint64_t total_frames() const = 0;  // 0 when not known ahead
-  // Replaces out with up to max_frames frames in layout(); 0 frames at the end.
-  virtual std::size_t read(std::vector<uint8_t>& out, std::size_t max_frames) = 0;
+  // Replaces out with up to max_frames frames in the target's sample form, with all of the
+  // input's channels; 0 frames at the end. Integer targets are 16-bit or the input's own width.
+  virtual std::size_t read(const pcm_layout& target, std::vector<uint8_t>& out, std::size_t max_frames) = 0;
 };
 
 struct writer_tags {
@@ -36,10 +37,6 @@ struct writer_job {
   bool numbered = false;
   bool show_progress = true;
 };
-
-// The words of args that name a row of the option table ("-" and the row's name), each with
-// its argument where the row takes one, taken out in order. Everything else stays.
-std::vector<std::string> take_writer_words(std::vector<std::string>& args, const option_row* table);
 
 // Runs the whole road; 0 when the file was written, else non-zero (the writer has said why
 // through host_message, or zhost explains on stderr).

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Times the Ogg Vorbis plug-in through the player stand-in against oggenc on the same WAV, in one
+# run, and prints the ratio of the two (the glue should add nothing to the library's work).
+#   bench/enc_vorbis.sh [BUILD_DIR] [SHARED_DIR]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build/x64}" && pwd)
+shared=$(cd "${2:-$here/../../shared}" && pwd)
+zhost=$build/zhost
+for tool in oggdec oggenc; do
+  command -v $tool > /dev/null || { echo "enc_vorbis bench: $tool missing" >&2; exit 1; }
+done
+[ -x "$zhost" ] || { echo "enc_vorbis bench: $zhost missing (build first)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+oggdec -Q -b 16 -o MUSIC.WAV "$shared/material/music/sectoid-escape-from-chaosland.ogg"
+
+now() { date +%s.%N; }
+fastest_of_three() { # command...: the best wall time in seconds
+  local best="" start end
+  for _ in 1 2 3; do
+    start=$(now)
+    "$@" > /dev/null 2>&1 || { echo "enc_vorbis bench: '$*' failed" >&2; exit 1; }
+    end=$(now)
+    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; print (b == "" || t < b) ? t : b }')
+  done
+  echo "$best"
+}
+
+plugin=$(fastest_of_three "$zhost" convert --plugins "$build/plugins" MUSIC.WAV --writer OGGV -oggv_enq 0.4 -oggv_ccp)
+peer=$(fastest_of_three oggenc -Q -q 4 -o PEER.OGG MUSIC.WAV)
+[ -s MUSIC.OGG ] || { echo "enc_vorbis bench: the plug-in wrote no MUSIC.OGG" >&2; exit 1; }
+
+awk -v p="$plugin" -v o="$peer" 'BEGIN {
+  printf "enc_vorbis: plug-in %.3f s, oggenc -q 4 %.3f s, ratio %.3f (target <= 1.05)\n", p, o, p / o }'

@@ -1,0 +1,179 @@
+// Real files through the stand-in's writer road and the plug-in loaded as the player loads it,
+// checked by the independent Vorbis tools. Ogg files are never compared byte for byte: the
+// stream serial number varies.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "enc_vorbis/vorbis_test_support.h"
+
+namespace zintaro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VorbisRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::absolute(fs::path("roundtrip") / (std::string(info->test_suite_name()) + "." + info->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  // Runs a shell command inside the test's folder.
+  command_result in_dir(const std::string& command) { return run_command("cd '" + dir.string() + "' && " + command); }
+  command_result convert(const std::string& arguments) {
+    return in_dir(std::string(ZINTARO_ZHOST) + " convert --plugins " + ZINTARO_PLUGIN_DIR + " " + arguments);
+  }
+  void make_wav(const std::string& name, const std::string& sox_format, double seconds) {
+    const auto made = in_dir("sox -n " + sox_format + " " + name + " synth " + std::to_string(seconds) +
+                             " sine 440 sine 660 pinknoise");
+    ASSERT_EQ(made.status, 0) << made.output;
+  }
+  long sample_frames(const std::string& name) {
+    const auto counted = in_dir("soxi -s " + name);
+    return counted.status == 0 ? std::stol(counted.output) : -1;
+  }
+  // ogginfo must accept the file; gives its report.
+  std::string accepted_report(const std::string& name) {
+    const auto info = in_dir("ogginfo " + name);
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_EQ(info.output.find("WARNING"), std::string::npos) << info.output;
+    return info.output;
+  }
+  std::vector<std::string> comments(const std::string& name) {
+    const auto listed = in_dir("vorbiscomment -l -R " + name);
+    EXPECT_EQ(listed.status, 0) << listed.output;
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < listed.output.size()) {
+      const std::size_t end = listed.output.find('\n', at);
+      lines.push_back(listed.output.substr(at, end - at));
+      at = end == std::string::npos ? listed.output.size() : end + 1;
+    }
+    return lines;
+  }
+
+  fs::path dir;
+};
+
+// A "Label: 123.4 kb/s" figure of an ogginfo report; -1 when absent.
+double report_figure(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label + ": ");
+  return at == std::string::npos ? -1 : std::strtod(report.c_str() + at + label.size() + 2, nullptr);
+}
+
+TEST_F(VorbisRoundTrip, EveryInputFormatDecodesToTheInputsSampleCount) {
+  const struct {
+    const char* sox_format;
+    double seconds;
+    const char* options;  // 128 kbit/s has no set-up for 22.05 kHz mono
+  } cases[] = {
+      {"-r 44100 -c 2 -b 16 -e signed-integer", 3.0, ""},
+      {"-r 22050 -c 1 -b 8 -e unsigned-integer", 1.2345, "-oggv_br 48"},
+      {"-r 48000 -c 2 -b 24 -e signed-integer", 2.5, ""},
+      {"-r 32000 -c 2 -b 32 -e signed-integer", 2.0, "-oggv_enq 0.3"},
+      {"-r 44100 -c 2 -b 32 -e floating-point", 2.25, "-oggv_enq 0.6 -oggv_ccp"},
+      {"-r 44100 -c 6 -b 16 -e signed-integer", 1.5, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sox_format);
+    fs::remove(dir / "IN.OGG");
+    make_wav("IN.WAV", c.sox_format, c.seconds);
+    const auto run = convert(std::string("IN.WAV --writer OGGV ") + c.options);
+    ASSERT_EQ(run.status, 0) << run.output;
+    accepted_report("IN.OGG");
+    const auto decoded = in_dir("oggdec -Q -o OUT.WAV IN.OGG");
+    ASSERT_EQ(decoded.status, 0) << decoded.output;
+    EXPECT_EQ(sample_frames("OUT.WAV"), sample_frames("IN.WAV"));
+  }
+}
+
+TEST_F(VorbisRoundTrip, TagsBecomeCommentsInTheirOrderConvertedFromTheChosenPage) {
+  make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", 1.0);
+  // "Šárka Dvořák" is 0x8A 0xE1 ... in CP1250 and 0xA9 0xE1 ... in ISO-8859-2.
+  const std::string cp1250_artist = "\x8A\xE1rka Dvo\xF8\xE1k";
+  const std::string iso_artist = "\xA9\xE1rka Dvo\xF8\xE1k";
+  const std::string utf8_artist = "\xC5\xA0\xC3\xA1rka Dvo\xC5\x99\xC3\xA1k";
+  const std::string encoder = "ENCODER=OggVorbis output plugin v1.54.3 for Zintaro by Dravon";
+  const std::string all_tags = " --title 'Ti\xE8' --album Alb --year 1999 --comment Com --genre Rock --track 7";
+  const struct {
+    const char* name;
+    std::string arguments;
+    std::vector<std::string> expected;
+    bool utf8 = true;  // unconverted texts are not UTF-8, which ogginfo rightly reports
+  } cases[] = {
+      {"default page ISO-8859-2",
+       "--artist '" + iso_artist + "'" + all_tags,
+       {"ARTIST=" + utf8_artist, "TITLE=Ti\xC4\x8D", "ALBUM=Alb", "DATE=1999", "GENRE=Rock", "COMMENT=Com",
+        "TRACKNUM=7", encoder}},
+      {"CP1250 named", "-oggv_tecp CP1250 --artist '" + cp1250_artist + "' --title 'x\x9A'",
+       {"ARTIST=" + utf8_artist, "TITLE=x\xC5\xA1", encoder}},
+      {"no conversion", "-oggv_tn8 --artist '" + cp1250_artist + "'", {"ARTIST=" + cp1250_artist, encoder}, false},
+      {"conversion on again by naming a page", "-oggv_tn8 -oggv_tecp iso-8859-2 --artist '" + iso_artist + "'",
+       {"ARTIST=" + utf8_artist, encoder}},
+      {"title only", "--title T", {"TITLE=T", encoder}},
+      {"tags off", "--no-tags --title T", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = convert("SONG.WAV --writer OGGV " + c.arguments);
+    ASSERT_EQ(run.status, 0) << run.output;
+    if (c.utf8) accepted_report("SONG.OGG");
+    EXPECT_EQ(comments("SONG.OGG"), c.expected);
+  }
+}
+
+TEST_F(VorbisRoundTrip, NominalBitrateIsCarriedAndTheAverageLiesNearIt) {
+  // A fixed ten seconds of real music.
+  const auto made = in_dir(std::string("oggdec -Q -o FULL.WAV '") + ZINTARO_SHARED_DIR +
+                           "/material/music/sectoid-escape-from-chaosland.ogg' && sox FULL.WAV -b 16 MUSIC.WAV trim 60 10");
+  ASSERT_EQ(made.status, 0) << made.output;
+  const struct {
+    const char* options;
+    double nominal_kbps;
+  } cases[] = {{"", 128}, {"-oggv_br 192", 192}, {"-oggv_br 96 -oggv_ccp", 96}, {"-oggv_br 160 -oggv_cbr", 160}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const auto run = convert(std::string("MUSIC.WAV --writer OGGV ") + c.options);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string report = accepted_report("MUSIC.OGG");
+    EXPECT_DOUBLE_EQ(report_figure(report, "Nominal bitrate"), c.nominal_kbps);
+    const double average = report_figure(report, "Average bitrate");
+    EXPECT_NEAR(average, c.nominal_kbps, 0.25 * c.nominal_kbps) << report;
+  }
+}
+
+TEST_F(VorbisRoundTrip, SourceWithTheOutputsOwnNameIsNeverOverwritten) {
+  make_wav("SONG.OGG", "-t wav -r 44100 -c 2 -b 16", 1.0);
+  const auto before = load_file((dir / "SONG.OGG").string());
+  for (const std::string& source : {std::string("SONG.OGG"), std::string("./SONG.OGG"), (dir / "SONG.OGG").string()}) {
+    SCOPED_TRACE(source);
+    const auto run = convert("'" + source + "' --writer OGGV");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("oggenc error: cannot open output file!"), std::string::npos) << run.output;
+    EXPECT_EQ(load_file((dir / "SONG.OGG").string()), before);
+  }
+}
+
+TEST_F(VorbisRoundTrip, OutputThatCannotBeCreatedGivesTheOpenLine) {
+  make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", 0.5);
+  fs::create_directory(dir / "SONG.OGG");
+  const auto run = convert("SONG.WAV --writer OGGV");
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("oggenc error: cannot open output file!"), std::string::npos) << run.output;
+}
+
+TEST_F(VorbisRoundTrip, HelpWriterPrintsTheUsage) {
+  const auto run = in_dir(std::string(ZINTARO_ZHOST) + " help-writer OGGV --plugins " + ZINTARO_PLUGIN_DIR);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(std::string(79, '-') + "\nOGGV : OGG Vorbis v1.1.2 (20050304) encoder output plugin"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find(" -oggv_tcp CPNAME : set codepage to UTF-8"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zintaro::test

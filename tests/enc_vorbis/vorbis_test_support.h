@@ -1,0 +1,55 @@
+// Helpers of the Ogg Vorbis writer tests: signals, files on disk, peer tools.
+#ifndef ZINTARO_TESTS_ENC_VORBIS_SUPPORT_H
+#define ZINTARO_TESTS_ENC_VORBIS_SUPPORT_H
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zintaro::test {
+
+// A stereo two-tone signal at full scale ±1.0, interleaved.
+inline std::vector<float> stereo_tones(std::size_t frames, double rate = 44100.0) {
+  std::vector<float> samples(frames * 2);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    samples[2 * i] = static_cast<float>(0.4 * std::sin(2 * M_PI * 440.0 * t) + 0.1 * std::sin(2 * M_PI * 5000.0 * t));
+    samples[2 * i + 1] = static_cast<float>(0.4 * std::sin(2 * M_PI * 660.0 * t) + 0.1 * std::sin(2 * M_PI * 7000.0 * t));
+  }
+  return samples;
+}
+
+inline void save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<uint8_t> load_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct command_result {
+  int status;
+  std::string output;
+};
+
+// Runs a shell command, collecting stdout and stderr together.
+inline command_result run_command(const std::string& command) {
+  command_result result{-1, {}};
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) result.output.append(chunk, got);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+}  // namespace zintaro::test
+
+#endif
