@@ -1,0 +1,194 @@
+#include "core/decode_run.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "core/decoder_stream.h"
+#include "core/host_services.h"
+
+namespace zhost {
+
+namespace {
+
+enum class phase { first_frame, start, decoding, done };
+
+struct decode_job {
+  decode_request request;
+  std::unique_ptr<decoder_stream> stream;
+  audio_file_writer writer;
+  phase state = phase::first_frame;
+  bool failed = false;
+  unsigned stream_errors = 0;
+  std::vector<float> samples;
+};
+
+void say(const decode_job& job, const std::string& line) {
+  std::fprintf(stderr, "zhost decode: %s: %s\n", job.request.input.c_str(), line.c_str());
+}
+
+void fail(decode_job& job, const std::string& line) {
+  say(job, line);
+  job.failed = true;
+  job.state = phase::done;
+}
+
+bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) return false;
+  bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  return !stream.bad();
+}
+
+bool open_output(decode_job& job, const decode_options& options) {
+  const audio_record& audio = job.stream->audio();
+  const output_form form = options.passthrough ? output_form::raw_bytes
+                           : options.raw       ? output_form::raw_f32
+                                               : output_form::float_wav;
+  const uint32_t channels = audio.out_channels ? audio.out_channels : audio.channels;
+  if (!job.writer.open(job.request.output, form, audio.sample_rate, channels)) {
+    fail(job, "cannot create " + job.request.output);
+    return false;
+  }
+  return true;
+}
+
+// Where playback begins once the parameters are known: from the stream's first frame again,
+// or from the byte a seek lands on.
+void start_playback(decode_job& job, const decode_options& options) {
+  if (!open_output(job, options)) return;
+  if (options.seek_ms) {
+    uint64_t position;
+    if (!job.stream->byte_position_for_ms(*options.seek_ms, &position)) {
+      fail(job, "the stream's bit rate is unknown, so no seek position");
+      return;
+    }
+    job.stream->seek_to_byte(position, 0);
+  } else {
+    job.stream->restart();
+  }
+  job.state = phase::decoding;
+}
+
+void decode_call(decode_job& job, const decode_options& options) {
+  const decode_step step = job.stream->decode();
+  if (step.result == MODULE_ERR_STREAM) {
+    if (job.stream_errors++ == 0) say(job, "the decoder lost the stream (MODULE_ERR_STREAM)");
+  } else if (step.result != MODULE_OK && step.result != MODULE_ERR_NO_DATA && step.result != MODULE_ERR_NO_OUTPUT) {
+    fail(job, "dec_decode returned " + std::to_string(step.result));
+    return;
+  }
+  if (step.count) {
+    bool written;
+    if (options.passthrough) {
+      written = job.writer.write_bytes(step.data, step.count);
+    } else {
+      job.stream->unit_samples(step, job.samples);
+      written = job.writer.write_samples(job.samples.data(), job.samples.size());
+    }
+    if (!written) {
+      fail(job, "cannot write " + job.request.output);
+      return;
+    }
+  }
+  if (step.end) job.state = phase::done;
+}
+
+// One module call for the job, or a change of phase.
+void advance(decode_job& job, const decode_options& options) {
+  switch (job.state) {
+    case phase::first_frame: {
+      bool input_ended = false;
+      const int32_t result = job.stream->first_frame_call(&input_ended);
+      if (result == MODULE_OK) {
+        job.state = phase::start;
+      } else if (result != MODULE_ERR_NO_DATA) {
+        fail(job, "dec_first_frame returned " + std::to_string(result) + ": the stream cannot be decoded");
+      } else if (input_ended) {
+        say(job, "no decodable frame in the input");
+        if (open_output(job, options)) job.state = phase::done;
+      }
+      break;
+    }
+    case phase::start: start_playback(job, options); break;
+    case phase::decoding: decode_call(job, options); break;
+    case phase::done: break;
+  }
+}
+
+}  // namespace
+
+uint32_t codec_for_path(const std::string& path) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  if (::strcasecmp(extension.c_str(), ".mp3") == 0) return 0x55;
+  if (::strcasecmp(extension.c_str(), ".mp2") == 0) return 0x50;
+  return 0;
+}
+
+int decode_files(plugin_folder& folder, const std::vector<decode_request>& requests, const decode_options& options) {
+  std::vector<std::unique_ptr<decode_job>> jobs;
+  for (const decode_request& request : requests) {
+    auto job = std::make_unique<decode_job>();
+    job->request = request;
+    jobs.push_back(std::move(job));
+  }
+  for (auto& job : jobs) {
+    const uint32_t codec = codec_for_path(job->request.input);
+    std::vector<uint8_t> bytes;
+    if (codec == 0) {
+      fail(*job, "no decoder is known for this file type");
+      continue;
+    }
+    if (!read_file(job->request.input, bytes)) {
+      fail(*job, "cannot read the file");
+      continue;
+    }
+    register_input_file(job->request.input);
+    if (resolves_to_input_file(job->request.output)) {
+      fail(*job, "the output " + job->request.output + " is an input file");
+      continue;
+    }
+    const module_match decoder = folder.find_decoder(codec);
+    if (!decoder) {
+      char text[80];
+      std::snprintf(text, sizeof text, "no decoder module for codec 0x%X in ", codec);
+      fail(*job, text + folder.directory());
+      continue;
+    }
+    decoder_settings settings;
+    settings.codec_id = codec;
+    settings.channel_mode = options.channel_mode;
+    settings.passthrough = options.passthrough;
+    settings.block_bytes = options.block_bytes;
+    job->stream = std::make_unique<decoder_stream>(*decoder.table<decoder_module_table>(), std::move(bytes), settings,
+                                                   decoder.library);
+    const int32_t opened = job->stream->open();
+    if (opened != MODULE_OK) fail(*job, "dec_open returned " + std::to_string(opened));
+  }
+  for (bool busy = true; busy;) {
+    busy = false;
+    for (auto& job : jobs) {
+      if (job->state == phase::done) continue;
+      advance(*job, options);
+      busy = true;
+    }
+  }
+  int status = 0;
+  for (auto& job : jobs) {
+    if (job->stream) {
+      job->stream->close();
+      for (const std::string& fault : job->stream->faults()) say(*job, "decoder fault: " + fault);
+      if (!job->stream->faults().empty()) job->failed = true;
+    }
+    if (!job->writer.close()) job->failed = true;
+    if (job->stream_errors) job->failed = true;
+    if (job->failed) status = 1;
+  }
+  return status;
+}
+
+}  // namespace zhost

@@ -1,0 +1,40 @@
+// zhost decode's road: each input through the decoder module whose codec_list holds its
+// codec, into a float WAV (or raw f32le, or the compressed frames in pass-through). Several
+// inputs are decoded interleaved, one module call per stream in turn.
+#ifndef ZHOST_DECODE_RUN_H
+#define ZHOST_DECODE_RUN_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/plugin_folder.h"
+#include "core/wav_writer.h"
+
+namespace zhost {
+
+struct decode_request {
+  std::string input;
+  std::string output;
+};
+
+struct decode_options {
+  uint32_t channel_mode = 1;
+  bool passthrough = false;
+  bool raw = false;  // headerless f32le instead of a WAV
+  uint32_t block_bytes = 4096;
+  std::optional<uint64_t> seek_ms;
+};
+
+// The codec identifier the player's parser gives a file by its extension: .mp3 0x55,
+// .mp2 0x50; 0 for a file it cannot hand to a decoder.
+uint32_t codec_for_path(const std::string& path);
+
+// Exit status: 0 when every stream decoded, 1 when a module or a file failed. Diagnostics go
+// to stderr, one line each.
+int decode_files(plugin_folder& folder, const std::vector<decode_request>& requests, const decode_options& options);
+
+}  // namespace zhost
+
+#endif

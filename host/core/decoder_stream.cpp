@@ -1,0 +1,186 @@
+#include "core/decoder_stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/id3v2.h"
+#include "core/plugin_library.h"
+
+namespace zhost {
+
+namespace {
+
+constexpr size_t guard_floats = 64;
+constexpr float guard_value = -12345.678f;
+constexpr uint32_t most_channels = 8;
+constexpr uint32_t largest_buffer = 64u << 20;
+// Calls in a row that neither take input nor give output before the driver gives up.
+constexpr unsigned idle_call_limit = 100000;
+
+}  // namespace
+
+decoder_stream::decoder_stream(const decoder_module_table& table, std::vector<uint8_t> input,
+                               decoder_settings settings, plugin_library* owner)
+    : table_(table), input_(std::move(input)), settings_(settings), owner_(owner),
+      capacity_(std::max<uint32_t>(settings.block_bytes, 1)) {
+  stream_start_ = leading_id3v2_bytes(input_.data(), input_.size());
+  buffer_.resize(capacity_);
+  // Room for the largest call of any module at up to 8 channels, or one compressed frame.
+  const size_t samples = std::max<size_t>(table.max_frame_samples, 1) * most_channels;
+  const size_t frame_floats = (std::max<size_t>(table.max_frame_bytes, 65536) + 3) / 4;
+  pcm_floats_ = std::max(samples, frame_floats);
+  pcm_.assign(pcm_floats_ + guard_floats, guard_value);
+}
+
+decoder_stream::~decoder_stream() { close(); }
+
+int32_t decoder_stream::open() {
+  audio_ = audio_record{};
+  audio_.codec_id = settings_.codec_id;
+  audio_.decoder_options = settings_.passthrough ? DECODER_OPTION_PASSTHROUGH : 0;
+  audio_.channel_mode = settings_.channel_mode;
+  audio_.bitrate_kbps = settings_.preset_bitrate_kbps;
+  audio_.module_data = nullptr;
+  audio_.channel_text = nullptr;
+  audio_.pcm_buffer = pcm_.data();
+  stream_ = stream_record{};
+  stream_.stream_flags = settings_.stream_flags;
+  stream_.buffer = buffer_.data();
+  stream_.buffer_size = capacity_;
+  opened_ = true;
+  if (owner_) owner_->note_decoder_used(&table_);
+  return table_.dec_open(&audio_, &stream_);
+}
+
+void decoder_stream::close() {
+  if (!opened_ || closed_) return;
+  closed_ = true;
+  table_.dec_close(&audio_);
+}
+
+bool decoder_stream::offer_input() {
+  const uint64_t left = input_.size() - position_;
+  const uint32_t room = capacity_ - fill_;
+  const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(left, room));
+  if (count) {
+    std::memcpy(buffer_.data() + fill_, input_.data() + position_, count);
+    fill_ += count;
+    position_ += count;
+  }
+  stream_.buffer = buffer_.data();
+  stream_.buffer_size = capacity_;
+  stream_.buffer_fill = fill_;
+  stream_.bytes_used = 0;
+  return count != 0;
+}
+
+void decoder_stream::take_used_bytes() {
+  uint32_t used = stream_.bytes_used;
+  if (used > fill_) {
+    faults_.push_back("bytes_used " + std::to_string(used) + " beyond the " + std::to_string(fill_) + " offered");
+    used = fill_;
+  }
+  std::memmove(buffer_.data(), buffer_.data() + used, fill_ - used);
+  fill_ -= used;
+}
+
+void decoder_stream::check_output() {
+  const bool passthrough = audio_.decoder_flags & DECODER_FLAG_PASSTHROUGH;
+  const uint64_t bytes = passthrough ? audio_.pcm_count : uint64_t{audio_.pcm_count} * 4;
+  if (bytes > pcm_floats_ * 4) faults_.push_back("pcm_count " + std::to_string(audio_.pcm_count) + " beyond the buffer");
+  for (size_t i = pcm_floats_; i < pcm_.size(); ++i) {
+    if (std::memcmp(&pcm_[i], &guard_value, sizeof guard_value) != 0) {
+      faults_.push_back("the module wrote past pcm_buffer");
+      std::fill(pcm_.begin() + static_cast<long>(pcm_floats_), pcm_.end(), guard_value);
+      break;
+    }
+  }
+}
+
+int32_t decoder_stream::first_frame_call(bool* input_ended) {
+  const bool fresh = offer_input();
+  const int32_t result = table_.dec_first_frame(&audio_, &stream_);
+  const uint32_t used = stream_.bytes_used;
+  take_used_bytes();
+  // A module that waits for a whole packet larger than the buffer gets a larger buffer.
+  if (result == MODULE_ERR_NO_DATA && used == 0 && fill_ == capacity_ && position_ < input_.size() &&
+      capacity_ < largest_buffer) {
+    capacity_ *= 2;
+    buffer_.resize(capacity_);
+  }
+  *input_ended = result == MODULE_ERR_NO_DATA && !fresh && position_ >= input_.size();
+  return result;
+}
+
+int32_t decoder_stream::first_frame() {
+  if (table_.dec_first_frame == nullptr) return MODULE_OK;
+  for (;;) {
+    bool input_ended = false;
+    const int32_t result = first_frame_call(&input_ended);
+    if (result == MODULE_OK) return result;
+    if (result != MODULE_ERR_NO_DATA || input_ended) return result;
+  }
+}
+
+void decoder_stream::restart() {
+  table_.dec_clear(&audio_, DEC_CLEAR_RESTART);
+  fill_ = 0;
+  position_ = stream_start_;
+  finished_ = false;
+}
+
+void decoder_stream::seek_to_byte(uint64_t position, uint32_t flags) {
+  table_.dec_clear(&audio_, flags);
+  fill_ = 0;
+  position_ = std::min<uint64_t>(position, input_.size());
+  finished_ = false;
+}
+
+bool decoder_stream::byte_position_for_ms(uint64_t ms, uint64_t* position) const {
+  if (audio_.bitrate_kbps == 0) return false;
+  *position = stream_start_ + ms * audio_.bitrate_kbps / 8;  // kbit/s = bits per ms
+  return true;
+}
+
+decode_step decoder_stream::decode() {
+  decode_step step;
+  if (finished_) {
+    step.result = MODULE_ERR_NO_DATA;
+    step.end = true;
+    return step;
+  }
+  const bool fresh = offer_input();
+  audio_.pcm_buffer = pcm_.data();
+  audio_.pcm_count = 0;
+  step.result = table_.dec_decode(&audio_, &stream_);
+  const uint32_t used = stream_.bytes_used;
+  take_used_bytes();
+  check_output();
+  step.data = audio_.pcm_buffer;
+  step.count = audio_.pcm_count;
+  const bool exhausted = position_ >= input_.size();
+  if (step.result == MODULE_ERR_NO_DATA && !fresh && exhausted) finished_ = true;
+  if (step.result == MODULE_ERR_NO_DATA && used == 0 && fill_ == capacity_ && !exhausted &&
+      capacity_ < largest_buffer) {
+    capacity_ *= 2;
+    buffer_.resize(capacity_);
+  }
+  idle_calls_ = (fresh || used || step.count) ? 0 : idle_calls_ + 1;
+  if (idle_calls_ >= idle_call_limit) {
+    faults_.push_back("the module makes no progress");
+    finished_ = true;
+  }
+  step.end = finished_;
+  return step;
+}
+
+void decoder_stream::unit_samples(const decode_step& step, std::vector<float>& out) const {
+  const double scale = std::ldexp(1.0, -(static_cast<int>(audio_.bits_per_sample) - 1));
+  const float* samples = static_cast<const float*>(step.data);
+  const size_t count = std::min<size_t>(step.count, pcm_floats_);
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<float>(samples[i] * scale);
+}
+
+}  // namespace zhost

@@ -1,0 +1,101 @@
+// One stream through a decoder module, in the player's calling order:
+//   open()         presets (codec_id, decoder_options, channel_mode; module_data and
+//                  channel_text null) and dec_open
+//   first_frame()  dec_first_frame until it returns 0, input offered from the file's first byte
+//   restart()      dec_clear(DEC_CLEAR_RESTART), input again from the byte after the leading
+//                  ID3v2 tags, or seek_to_byte(): dec_clear(flags), input from that byte
+//   decode()       one dec_decode per call with pcm_count zeroed; at the end of the input it
+//                  goes on without new input until the module answers MODULE_ERR_NO_DATA
+//   close()        dec_close, once per open (also from the destructor)
+// Input is offered in blocks: before each call the player's buffer is topped up to
+// `block_bytes`; what the module reports in bytes_used is removed from its front.
+#ifndef ZHOST_DECODER_STREAM_H
+#define ZHOST_DECODER_STREAM_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "boundary/decoder.h"
+
+namespace zhost {
+
+class plugin_library;
+
+struct decoder_settings {
+  uint32_t codec_id = 0;
+  uint32_t channel_mode = 1;  // all channels: a zero-filled record would mean "first channel only"
+  bool passthrough = false;
+  uint32_t block_bytes = 4096;
+  uint8_t stream_flags = 0;
+  uint32_t preset_bitrate_kbps = 0;
+};
+
+struct decode_step {
+  int32_t result = 0;
+  const void* data = nullptr;  // pcm_buffer
+  uint32_t count = 0;          // pcm_count: samples of all channels, or bytes in pass-through
+  bool end = false;            // the module has nothing more to give from this input
+};
+
+class decoder_stream {
+ public:
+  decoder_stream(const decoder_module_table& table, std::vector<uint8_t> input, decoder_settings settings,
+                 plugin_library* owner = nullptr);
+  ~decoder_stream();
+  decoder_stream(const decoder_stream&) = delete;
+  decoder_stream& operator=(const decoder_stream&) = delete;
+
+  int32_t open();
+  // 0 when the parameters are known; a failure code; or MODULE_ERR_NO_DATA when the input
+  // ended first.
+  int32_t first_frame();
+  // One dec_first_frame call (for callers that interleave streams).
+  int32_t first_frame_call(bool* input_ended);
+  void restart();
+  void seek_to_byte(uint64_t position, uint32_t flags = 0);
+  // The byte the stream's bit rate gives for a time, counted from the stream start.
+  bool byte_position_for_ms(uint64_t ms, uint64_t* position) const;
+  decode_step decode();
+  void close();
+
+  bool finished() const { return finished_; }
+  const audio_record& audio() const { return audio_; }
+  audio_record& audio() { return audio_; }
+  const stream_record& stream() const { return stream_; }
+  uint64_t stream_start() const { return stream_start_; }
+  uint64_t input_position() const { return position_; }
+  // Faults of the module that the driver caught (writing past pcm_buffer, taking more bytes
+  // than offered, no progress).
+  const std::vector<std::string>& faults() const { return faults_; }
+  // Floats of full scale +-1.0 from the last decode step.
+  void unit_samples(const decode_step& step, std::vector<float>& out) const;
+
+ private:
+  bool offer_input();
+  void take_used_bytes();
+  void check_output();
+
+  const decoder_module_table& table_;
+  std::vector<uint8_t> input_;
+  decoder_settings settings_;
+  plugin_library* owner_;
+  audio_record audio_{};
+  stream_record stream_{};
+  std::vector<uint8_t> buffer_;
+  uint32_t capacity_;
+  uint32_t fill_ = 0;
+  uint64_t position_ = 0;
+  uint64_t stream_start_ = 0;
+  std::vector<float> pcm_;
+  size_t pcm_floats_ = 0;  // usable floats before the guard
+  bool opened_ = false;
+  bool closed_ = false;
+  bool finished_ = false;
+  unsigned idle_calls_ = 0;
+  std::vector<std::string> faults_;
+};
+
+}  // namespace zhost
+
+#endif

@@ -1,0 +1,143 @@
+#include "core/wav_reader.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace zhost {
+
+namespace {
+
+uint32_t get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+uint32_t get32(const uint8_t* p) { return get16(p) | (get16(p + 2) << 16); }
+
+bool fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+int32_t sample_24(const uint8_t* p) {
+  const uint32_t raw = p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
+  return static_cast<int32_t>(raw << 8) >> 8;
+}
+
+int32_t integer_sample(const uint8_t* p, uint32_t bytes) {
+  switch (bytes) {
+    case 1: return static_cast<int32_t>(p[0]) - 128;
+    case 2: return static_cast<int16_t>(get16(p));
+    case 3: return sample_24(p);
+    default: return static_cast<int32_t>(get32(p));
+  }
+}
+
+}  // namespace
+
+std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string* error) {
+  if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0) {
+    fail(error, "not a RIFF WAVE file");
+    return std::nullopt;
+  }
+  wav_audio audio;
+  bool have_format = false, have_data = false;
+  uint32_t format_tag = 0, block_align = 0;
+  size_t position = 12;
+  while (position + 8 <= file.size()) {
+    const uint8_t* chunk = file.data() + position;
+    const uint64_t size = get32(chunk + 4);
+    const size_t body = position + 8;
+    const size_t available = file.size() - body;
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && available >= 16) {
+      const uint8_t* f = file.data() + body;
+      format_tag = get16(f);
+      audio.channels = get16(f + 2);
+      audio.sample_rate = get32(f + 4);
+      block_align = get16(f + 12);
+      audio.bits_per_sample = get16(f + 14);
+      if (format_tag == 0xFFFE && size >= 40 && available >= 40) format_tag = get16(f + 24);
+      have_format = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      // A streamed file may state a larger size (or 0xFFFFFFFF) than it holds.
+      const size_t take = size < available ? static_cast<size_t>(size) : available;
+      audio.data.assign(file.begin() + static_cast<long>(body), file.begin() + static_cast<long>(body + take));
+      have_data = true;
+      break;
+    }
+    position = body + static_cast<size_t>(size) + (size & 1);
+  }
+  if (!have_format || !have_data) {
+    fail(error, have_format ? "no data chunk" : "no fmt chunk");
+    return std::nullopt;
+  }
+  const uint32_t container_bits = audio.channels ? block_align * 8 / audio.channels : 0;
+  if (audio.channels == 0 || audio.sample_rate == 0) {
+    fail(error, "no channels or no sample rate");
+    return std::nullopt;
+  }
+  if (format_tag == 3 && container_bits == 32) {
+    audio.is_float = true;
+    audio.bits_per_sample = 32;
+  } else if (format_tag == 1 && (container_bits == 8 || container_bits == 16 || container_bits == 24 ||
+                                 container_bits == 32)) {
+    audio.bits_per_sample = container_bits;
+  } else {
+    fail(error, "unsupported WAV sample format (tag " + std::to_string(format_tag) + ", " +
+                    std::to_string(container_bits) + " bits)");
+    return std::nullopt;
+  }
+  const size_t frame_bytes = audio.channels * (audio.bits_per_sample / 8);
+  audio.data.resize(audio.data.size() / frame_bytes * frame_bytes);
+  return audio;
+}
+
+std::optional<wav_audio> read_wav_file(const std::string& path, std::string* error) {
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) {
+    fail(error, "cannot read " + path);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  return parse_wav(file, error);
+}
+
+float wav_sample_unit(const wav_audio& audio, uint64_t index) {
+  const uint32_t bytes = audio.bits_per_sample / 8;
+  const uint8_t* p = audio.data.data() + index * bytes;
+  if (audio.is_float) {
+    float value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+  }
+  const double full_scale = std::ldexp(1.0, static_cast<int>(audio.bits_per_sample) - 1);
+  return static_cast<float>(integer_sample(p, bytes) / full_scale);
+}
+
+void wav_samples_float(const wav_audio& audio, uint64_t first, uint64_t count, unsigned scale_bits,
+                       std::vector<float>& out) {
+  const double scale = std::ldexp(1.0, static_cast<int>(scale_bits) - 1);
+  out.resize(count);
+  for (uint64_t i = 0; i < count; ++i)
+    out[i] = static_cast<float>(static_cast<double>(wav_sample_unit(audio, first + i)) * scale);
+}
+
+void wav_samples_int16(const wav_audio& audio, uint64_t first, uint64_t count, std::vector<int16_t>& out) {
+  const uint32_t bytes = audio.bits_per_sample / 8;
+  out.resize(count);
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint8_t* p = audio.data.data() + (first + i) * bytes;
+    int32_t value;
+    if (audio.is_float) {
+      const double scaled = std::nearbyint(static_cast<double>(wav_sample_unit(audio, first + i)) * 32768.0);
+      value = scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : static_cast<int32_t>(scaled);
+    } else if (bytes == 1) {
+      value = integer_sample(p, 1) * 256;
+    } else if (bytes == 2) {
+      value = integer_sample(p, 2);
+    } else {
+      value = integer_sample(p, bytes) >> (audio.bits_per_sample - 16);
+    }
+    out[i] = static_cast<int16_t>(value);
+  }
+}
+
+}  // namespace zhost

@@ -1,0 +1,85 @@
+#include "core/wav_writer.h"
+
+#include <cstring>
+#include <vector>
+
+namespace zhost {
+
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+  put16(out, value & 0xFFFF);
+  put16(out, value >> 16);
+}
+
+void put_tag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+}  // namespace
+
+audio_file_writer::~audio_file_writer() { close(); }
+
+bool audio_file_writer::open(const std::string& path, output_form form, uint32_t sample_rate, uint32_t channels) {
+  close();
+  file_ = std::fopen(path.c_str(), "wb");
+  form_ = form;
+  sample_rate_ = sample_rate;
+  channels_ = channels == 0 ? 1 : channels;
+  samples_ = data_bytes_ = 0;
+  failed_ = file_ == nullptr;
+  if (file_ && form_ == output_form::float_wav) failed_ = !write_header();
+  return !failed_;
+}
+
+// A 32-bit float WAV header for what has been written so far. Sizes beyond 4 GiB are capped.
+bool audio_file_writer::write_header() {
+  const uint32_t data_bytes = data_bytes_ > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<uint32_t>(data_bytes_);
+  std::vector<uint8_t> header;
+  put_tag(header, "RIFF");
+  put32(header, 4 + (8 + 18) + (8 + 4) + 8 + data_bytes);
+  put_tag(header, "WAVE");
+  put_tag(header, "fmt ");
+  put32(header, 18);
+  put16(header, 3);  // IEEE float
+  put16(header, channels_);
+  put32(header, sample_rate_);
+  put32(header, sample_rate_ * channels_ * 4);
+  put16(header, channels_ * 4);
+  put16(header, 32);
+  put16(header, 0);
+  put_tag(header, "fact");
+  put32(header, 4);
+  put32(header, static_cast<uint32_t>(samples_ / channels_));
+  put_tag(header, "data");
+  put32(header, data_bytes);
+  return std::fwrite(header.data(), 1, header.size(), file_) == header.size();
+}
+
+bool audio_file_writer::write_bytes(const void* data, size_t count) {
+  if (file_ == nullptr) return false;
+  if (count != 0 && std::fwrite(data, 1, count, file_) != count) failed_ = true;
+  data_bytes_ += count;
+  return !failed_;
+}
+
+bool audio_file_writer::write_samples(const float* samples, size_t count) {
+  // Samples go out little-endian, which is the machine's order on every target here.
+  samples_ += count;
+  return write_bytes(samples, count * sizeof(float));
+}
+
+bool audio_file_writer::close() {
+  if (file_ == nullptr) return !failed_;
+  if (form_ == output_form::float_wav) {
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || !write_header()) failed_ = true;
+  }
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+}  // namespace zhost

@@ -1,0 +1,42 @@
+// Output files of zhost: 32-bit float WAV (format tag 3), headerless f32le, or raw bytes.
+#ifndef ZHOST_WAV_WRITER_H
+#define ZHOST_WAV_WRITER_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace zhost {
+
+enum class output_form { float_wav, raw_f32, raw_bytes };
+
+class audio_file_writer {
+ public:
+  audio_file_writer() = default;
+  ~audio_file_writer();
+  audio_file_writer(const audio_file_writer&) = delete;
+  audio_file_writer& operator=(const audio_file_writer&) = delete;
+
+  // Creates the file; the WAV header is written at once and completed by close().
+  bool open(const std::string& path, output_form form, uint32_t sample_rate, uint32_t channels);
+  bool write_samples(const float* samples, size_t count);
+  bool write_bytes(const void* data, size_t count);
+  // Completes the header; false when anything failed since open.
+  bool close();
+
+  uint64_t samples_written() const { return samples_; }
+
+ private:
+  bool write_header();
+  std::FILE* file_ = nullptr;
+  output_form form_ = output_form::float_wav;
+  uint32_t sample_rate_ = 0;
+  uint32_t channels_ = 0;
+  uint64_t samples_ = 0;
+  uint64_t data_bytes_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace zhost
+
+#endif
