@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The FLAC writer must write the same bytes on both architectures: its predictor search is in
+# IEEE double with fixed roundings. Each tree's zhost drives its own plug-in at every level.
+# Arguments: x86_build_dir x64_build_dir work_dir (run from the repository root).
+set -euo pipefail
+x86=$(cd "$1" && pwd) x64=$(cd "$2" && pwd) work=$3/enc_lossless
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+for tree in "$x86" "$x64"; do
+  [ -x "$tree/zhost" ] && [ -f "$tree/plugins/enc_lossless.so" ] ||
+    { echo "enc_lossless: $tree has no zhost or no enc_lossless plug-in"; exit 1; }
+done
+shared=$(sed -n 's/^ZINTARO_SHARED_DIR:PATH=//p' "$x64/CMakeCache.txt")
+
+# Inputs: a real recording, and a synthetic 6-channel stream whose length ends in a short block.
+flac -d -s -f -o "$work/amen.wav" "$shared/material/music/sonicpi-loop_amen_full.flac"
+sox -n -r 48000 -c 6 -b 16 "$work/six.wav" synth 2.013 sine 440 sine 97 pinknoise square 55 brownnoise sine 3000 \
+  gain -3
+
+status=0
+for input in amen six; do
+  for level in 1 2 3 4 5 6 7 8 9 10 11 12; do
+    case $input in six) case $level in 1|5|8|12) ;; *) continue ;; esac ;; esac
+    for arch in x86 x64; do
+      tree=$x86; [ $arch = x64 ] && tree=$x64
+      mkdir -p "$work/$arch"
+      (cd "$work/$arch" && rm -f "$input.FLA" &&
+        "$tree/zhost" convert --plugins "$tree/plugins" "$work/$input.wav" --writer FLAC -flac_c "$level" > /dev/null)
+    done
+    if ! cmp -s "$work/x86/$input.FLA" "$work/x64/$input.FLA"; then
+      echo "enc_lossless: $input at level $level differs between the architectures"
+      status=1
+    elif ! flac -t -s -w "$work/x64/$input.FLA"; then
+      echo "enc_lossless: $input at level $level does not pass flac -t"
+      status=1
+    fi
+  done
+done
+[ $status -eq 0 ] && echo "enc_lossless: both architectures write identical files"
+exit $status
