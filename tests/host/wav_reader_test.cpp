@@ -1,0 +1,91 @@
+// WAV input in every sample format the player's parser reads, made by sox and read back by
+// sox as the independent reference.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/wav_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zhost;
+
+std::string run(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return output;
+}
+
+TEST(WavReader, ReadsEverySampleFormatAsSoxDoes) {
+  const fs::path directory = fs::temp_directory_path() / ("zhost_wav_" + std::to_string(::getpid()));
+  fs::create_directories(directory);
+  struct {
+    const char* encoding;
+    unsigned bits;
+    unsigned channels;
+  } cases[] = {
+      {"unsigned-integer", 8, 2}, {"signed-integer", 16, 1}, {"signed-integer", 24, 2},
+      {"signed-integer", 32, 2},  {"floating-point", 32, 2}, {"signed-integer", 16, 6},  // 6 channels: extensible
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.encoding) + std::to_string(c.bits) + "x" + std::to_string(c.channels);
+    SCOPED_TRACE(name);
+    const std::string wav = (directory / (name + ".wav")).string();
+    run("sox -D -n -r 22050 -c " + std::to_string(c.channels) + " -b " + std::to_string(c.bits) + " -e " +
+        c.encoding + " " + wav + " synth 0.05 sine 300 sine 500 vol 0.9");
+    std::string error;
+    const auto audio = read_wav_file(wav, &error);
+    ASSERT_TRUE(audio) << error;
+    EXPECT_EQ(audio->sample_rate, 22050u);
+    EXPECT_EQ(audio->channels, c.channels);
+    EXPECT_EQ(audio->bits_per_sample, c.bits);
+    EXPECT_EQ(audio->is_float, std::string(c.encoding) == "floating-point");
+    EXPECT_EQ(audio->frames(), 1103u);
+
+    const std::string reference = run("sox " + wav + " -t f32 -");
+    ASSERT_EQ(reference.size(), audio->samples() * 4);
+    const bool integer32 = c.bits == 32 && !audio->is_float;
+    std::vector<float> ours;
+    wav_samples_float(*audio, 0, audio->samples(), 16, ours);
+    double worst = 0;
+    for (uint64_t i = 0; i < audio->samples(); ++i) {
+      float theirs;
+      std::memcpy(&theirs, reference.data() + i * 4, 4);
+      worst = std::max(worst, std::fabs(static_cast<double>(wav_sample_unit(*audio, i)) - theirs));
+      // sox hands 32-bit integers on with less than float precision; the rest it converts exactly.
+      EXPECT_NEAR(ours[i], theirs * 32768.0f, integer32 ? 32768 * 1e-7 : 0.0);
+    }
+    EXPECT_LE(worst, integer32 ? 1e-7 : 0.0);
+    std::vector<int16_t> words;
+    wav_samples_int16(*audio, 1, 2, words);
+    EXPECT_NEAR(words[0], wav_sample_unit(*audio, 1) * 32768.0, 1.0);
+  }
+  fs::remove_all(directory);
+}
+
+TEST(WavReader, RefusesWhatItCannotRead) {
+  std::string error;
+  EXPECT_FALSE(parse_wav({'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}, &error));
+  // A 12-bit fmt chunk and its data: no such container width.
+  std::vector<uint8_t> odd = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                              1,   0,   1,   0,   0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 12, 0,
+                              'd', 'a', 't', 'a', 0,  0,   0,   0};
+  odd[32] = 3;  // block align 3 with one channel: 24-bit container but 12 valid bits is fine...
+  EXPECT_TRUE(parse_wav(odd, &error));
+  odd[32] = 5;  // ...a 40-bit container is not
+  EXPECT_FALSE(parse_wav(odd, &error));
+  EXPECT_NE(error.find("unsupported"), std::string::npos);
+}
+
+}  // namespace
