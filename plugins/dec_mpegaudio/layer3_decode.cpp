@@ -28,6 +28,34 @@ void decode_channel1(extended* ch0, extended* ch1, const uint8_t* sf, granule_in
   }
 }
 
+// Main-data bytes that a frame copied but not decoded holds itself, from its own header.
+uint32_t own_main_data_bytes(const uint8_t* frame, uint32_t size) {
+  const bool lsf = (frame[1] & 0x08) == 0;
+  const bool mono = (frame[3] >> 6) == 3;
+  uint32_t header = 4 + (lsf ? (mono ? 9 : 17) : (mono ? 17 : 32));
+  if ((frame[1] & 1) == 0) header += 2;  // CRC
+  return size > header ? size - header : 0;
+}
+
+// Bytes of good main data that end with the previous frame: its own, plus the reservoir laid in
+// front of it when it was decoded. Older bytes in front of them are not the stream's.
+uint32_t reservoir_available(const mpeg_frame_decoder& decoder) {
+  if (decoder.previous_frame_size == 0) return 0;
+  if (decoder.reservoir_frame + 1 == decoder.frames_read) return decoder.reservoir_bytes;
+  return own_main_data_bytes(decoder.previous_frame, decoder.previous_frame_size);
+}
+
+// A frame whose main data begins before the bytes the decoder holds (the first frames after a
+// start inside a stream or a seek) decodes as silence and leaves no overlap behind, so that the
+// garbage it would make cannot reach the first frame that is output.
+void decode_as_silence(mpeg_frame_decoder& decoder, uint32_t granules, uint32_t outputs) {
+  for (uint32_t gr = 0; gr < granules; ++gr)
+    for (uint32_t c = 0; c < outputs; ++c)
+      for (auto& slot : decoder.hybrid[gr][c])
+        for (extended& value : slot) value = 0;
+  *decoder.overlap = overlap_store{};
+}
+
 void read_scalefactors(uint8_t* sf, granule_info& record, bool lsf, bool intensity_channel) {
   if (lsf) layer3_scalefactors_lsf(sf, record, intensity_channel);
   else layer3_scalefactors_mpeg1(sf, record);
@@ -49,7 +77,12 @@ int32_t layer3_decode(mpeg_frame_decoder& decoder, uint32_t channel_mode) {
   const int32_t side = lsf ? layer3_side_info_lsf(records, channels, ms, sfreq_index)
                            : layer3_side_info_mpeg1(records, channels, ms, sfreq_index);
   if (side != 0) return invalid_side_info;
+  const uint32_t available = reservoir_available(decoder);
   reservoir_backstep(main_data_begin, decoder);
+  const uint32_t header_bytes = 4 + decoder.side_info_size;
+  const uint32_t own = decoder.current_frame_size > header_bytes ? decoder.current_frame_size - header_bytes : 0;
+  decoder.reservoir_frame = decoder.frames_read;
+  decoder.reservoir_bytes = own + (main_data_begin < available ? main_data_begin : available);
 
   extended* ch0 = decoder.spectrum[0];
   extended* ch1 = decoder.spectrum[1];
@@ -60,6 +93,10 @@ int32_t layer3_decode(mpeg_frame_decoder& decoder, uint32_t channel_mode) {
   const bool decode_second = channels == 2 && (channel_mode != 0 || ms || is);
   const uint32_t outputs = channels == 2 && decoder.output_channels == 2 ? 2 : 1;
   const uint32_t granules = lsf ? 1 : 2;
+  if (main_data_begin > available) {
+    decode_as_silence(decoder, granules, outputs);
+    return decoded;
+  }
 
   for (uint32_t gr = 0; gr < granules; ++gr) {
     decoder.granule_index = static_cast<uint8_t>(gr);

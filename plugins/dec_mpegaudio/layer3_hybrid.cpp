@@ -36,8 +36,13 @@ void transform_granule(extended* values, const granule_info& record, uint32_t n,
   }
   layer3_antialias(values, n);
   const uint32_t type = record.block_type & 3;
-  for (uint32_t sb = 0; sb < n; ++sb)
-    imdct_long_block(values + 18 * sb, (sb & 1) ? hybrid_window_odd[type] : hybrid_window[type], z[sb]);
+  // A mixed start or stop block keeps the normal window in its two lowest subbands, as the
+  // standard's hybrid synthesis does (the conformance streams rely on it).
+  const uint32_t normal_below = record.mixed_block_flag ? 2 : 0;
+  for (uint32_t sb = 0; sb < n; ++sb) {
+    const uint32_t t = sb < normal_below ? 0 : type;
+    imdct_long_block(values + 18 * sb, (sb & 1) ? hybrid_window_odd[t] : hybrid_window[t], z[sb]);
+  }
 }
 
 uint32_t transformed_subbands(const granule_info& record) {

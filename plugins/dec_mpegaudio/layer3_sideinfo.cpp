@@ -22,6 +22,14 @@ void long_region_bounds(granule_info& record, uint32_t region0_count, uint32_t r
   record.region_pairs[1] = static_cast<uint32_t>(long_start[second]) / 2;
 }
 
+// First region of an LSF granule with window switching: the first three short bands (nine band
+// windows) of a short block, the first eight long bands otherwise. At 8000 Hz the bands are twice
+// as wide as at the other LSF rates, so both boundaries move up.
+uint32_t lsf_first_region_pairs(uint32_t block_type, uint32_t sfreq_index) {
+  if (block_type == 2) return sfreq_index == rate_8000 ? 36 : 18;
+  return sfreq_index == rate_8000 ? 54 : 27;
+}
+
 void read_subblock_gains(granule_info& record) {
   for (uint32_t w = 0; w < 3; ++w) record.subblock_gain[w] = read(3);
 }
@@ -118,7 +126,7 @@ int32_t layer3_side_info_lsf(granule_info (*records)[2], uint32_t channels, uint
       read_subblock_gains(record);
       record.scalefac_scale = read(1);
       record.count1table_select = read(1);
-      record.region_pairs[0] = record.block_type == 2 ? 18 : (sfreq_index == rate_8000 ? 54 : 27);
+      record.region_pairs[0] = lsf_first_region_pairs(record.block_type, sfreq_index);
       record.region_pairs[1] = 288;
     } else {
       for (uint32_t r = 0; r < 3; ++r) record.table_select[r] = read(5);

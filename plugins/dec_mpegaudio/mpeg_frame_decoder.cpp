@@ -79,6 +79,7 @@ int32_t read_frame(mpeg_frame_decoder& decoder, const uint8_t* frame) {
   frame_bits_start(frame_bits, decoder.current_frame + audio_start, length - audio_start);
   decoder.previous_frame_size = decoder.current_frame_size;
   decoder.current_frame_size = length;
+  ++decoder.frames_read;
   return 0;
 }
 

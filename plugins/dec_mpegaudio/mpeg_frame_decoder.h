@@ -44,6 +44,9 @@ struct mpeg_frame_decoder {
   uint8_t output_channels;   // channels written to the PCM
   uint8_t granule_index;     // layer III driver's working fields
   uint32_t part2_start;
+  uint32_t frames_read;      // read_frame calls so far
+  uint32_t reservoir_frame;  // frames_read of the last layer III frame decoded
+  uint32_t reservoir_bytes;  // main-data bytes known good that end with that frame
   uint8_t* frame_buffer;     // frame_buffer_bytes, zero-filled
   uint8_t* frame_area;       // frame_buffer + headroom: the two halves
   overlap_store* overlap;    // layer III filterbank state of this stream

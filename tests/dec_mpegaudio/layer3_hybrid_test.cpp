@@ -69,8 +69,10 @@ struct reference_channel {
     for (int sb = 0; sb < 32; ++sb) {
       ext z[36] = {};
       if (sb < n) {
+        // The two lowest subbands of a mixed block take the normal window, whatever the type.
         const bool long_here = !short_type || (mixed && sb < 2);
-        reference_subband(&x[18 * sb], short_type ? 0 : type, !long_here, sb & 1, z);
+        const int window = mixed && sb < 2 ? 0 : type;
+        reference_subband(&x[18 * sb], short_type ? 0 : window, !long_here, sb & 1, z);
       }
       for (int s = 0; s < 18; ++s) {
         out[32 * s + sb] = z[s] + overlap[18 * sb + s];
@@ -116,10 +118,10 @@ TEST_F(Layer3Hybrid, GranuleSequencesMatchTheDefinition) {
     bool mixed;
     int subbands;
   };
-  // Long, start, short, stop, mixed, narrow granules; the mixed flag on type 1 is ignored.
+  // Long, start, short, stop, mixed short, mixed start and stop, narrow granules.
   const step steps[] = {{0, false, 32}, {1, false, 32}, {2, false, 32}, {3, false, 32}, {2, true, 32},
                         {2, true, 1},   {0, false, 5},  {2, false, 3},  {1, true, 32}, {0, false, 0},
-                        {3, false, 17}, {0, false, 32}};
+                        {3, false, 17}, {3, true, 32},  {0, false, 32}};
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> value(-3000, 3000);
   overlap_channel overlap{};
@@ -127,7 +129,7 @@ TEST_F(Layer3Hybrid, GranuleSequencesMatchTheDefinition) {
   for (const step& st : steps) {
     std::vector<ext> x(576, 0);
     for (int i = 0; i < 18 * st.subbands; ++i) x[i] = value(rng);
-    const std::vector<ext> expected = reference.run(x, st.type, st.mixed && st.type == 2, st.subbands);
+    const std::vector<ext> expected = reference.run(x, st.type, st.mixed, st.subbands);
     ext output[18][32];
     std::vector<ext> input = x;
     const granule_info g = record_of(st.type, st.mixed, st.subbands);
