@@ -18,19 +18,21 @@ cd "$work"
 oggdec -Q -b 16 -o MUSIC.WAV "$shared/material/music/sectoid-escape-from-chaosland.ogg"
 
 now() { date +%s.%N; }
-fastest_of_three() { # command...: the best wall time in seconds
-  local best="" start end
-  for _ in 1 2 3; do
-    start=$(now)
-    "$@" > /dev/null 2>&1 || { echo "enc_vorbis bench: '$*' failed" >&2; exit 1; }
-    end=$(now)
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; print (b == "" || t < b) ? t : b }')
-  done
-  echo "$best"
+seconds() { # command...: its wall time
+  local start end
+  start=$(now)
+  "$@" > /dev/null 2>&1 || { echo "enc_vorbis bench: '$*' failed" >&2; exit 1; }
+  end=$(now)
+  awk -v s="$start" -v e="$end" 'BEGIN { print e - s }'
 }
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 
-plugin=$(fastest_of_three "$zhost" convert --plugins "$build/plugins" MUSIC.WAV --writer OGGV -oggv_enq 0.4 -oggv_ccp)
-peer=$(fastest_of_three oggenc -Q -q 4 -o PEER.OGG MUSIC.WAV)
+# Alternating runs, the best of five each, so that a busy machine treats both alike.
+plugin="" peer=""
+for _ in 1 2 3 4 5; do
+  plugin=$(smaller "$plugin" "$(seconds "$zhost" convert --plugins "$build/plugins" MUSIC.WAV --writer OGGV -oggv_enq 0.4 -oggv_ccp)")
+  peer=$(smaller "$peer" "$(seconds oggenc -Q -q 4 -o PEER.OGG MUSIC.WAV)")
+done
 [ -s MUSIC.OGG ] || { echo "enc_vorbis bench: the plug-in wrote no MUSIC.OGG" >&2; exit 1; }
 
 awk -v p="$plugin" -v o="$peer" 'BEGIN {

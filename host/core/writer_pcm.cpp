@@ -29,8 +29,8 @@ pcm_layout writer_layout(uint32_t sample_format, uint32_t bits_per_sample, uint3
   return layout;
 }
 
-void reduce_channels(std::vector<uint8_t>& block, std::size_t frames, uint32_t from, const pcm_layout& to) {
-  if (to.channels >= from || to.channels == 0) return;
+std::span<uint8_t> reduce_channels(std::span<uint8_t> block, std::size_t frames, uint32_t from, const pcm_layout& to) {
+  if (to.channels >= from || to.channels == 0) return block;
   const std::size_t sample_bytes = to.bits / 8;
   const std::size_t in_frame = from * sample_bytes;
   const std::size_t out_frame = to.frame_bytes();
@@ -48,7 +48,7 @@ void reduce_channels(std::vector<uint8_t>& block, std::size_t frames, uint32_t f
       std::memmove(out, in, out_frame);
     }
   }
-  block.resize(frames * out_frame);
+  return block.first(frames * out_frame);
 }
 
 }  // namespace zhost

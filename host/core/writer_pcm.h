@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace zhost {
 
@@ -22,7 +22,8 @@ pcm_layout writer_layout(uint32_t sample_format, uint32_t bits_per_sample, uint3
 
 // Keeps `to` of the block's `from` channels in place; a reduction to one channel takes the
 // mean of the first two (floats and 16-bit integers), otherwise the first channels are kept.
-void reduce_channels(std::vector<uint8_t>& block, std::size_t frames, uint32_t from, const pcm_layout& to);
+// Returns the part of the block that holds the result.
+std::span<uint8_t> reduce_channels(std::span<uint8_t> block, std::size_t frames, uint32_t from, const pcm_layout& to);
 
 }  // namespace zhost
 

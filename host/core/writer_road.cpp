@@ -103,9 +103,11 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   }
 
   progress_meter progress(job.show_progress, input.total_frames(), input.sample_rate());
-  std::vector<uint8_t> block;
-  while (const std::size_t frames = input.read(delivered, block, block_frames)) {
-    reduce_channels(block, frames, source.channels, target);
+  for (;;) {
+    std::span<uint8_t> block = input.read(delivered, block_frames);
+    const std::size_t frames = delivered.frame_bytes() != 0 ? block.size() / delivered.frame_bytes() : 0;
+    if (frames == 0) break;
+    block = reduce_channels(block, frames, source.channels, target);
     writer.out_write(&output, block.data(), static_cast<uint32_t>(block.size()));
     progress.advance(frames);
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,10 @@ class pcm_input {
   virtual pcm_layout layout() const = 0;
   virtual uint32_t sample_rate() const = 0;
   virtual uint64_t total_frames() const = 0;  // 0 when not known ahead
-  // Replaces out with up to max_frames frames in the target's sample form, with all of the
-  // input's channels; 0 frames at the end. Integer targets are 16-bit or the input's own width.
-  virtual std::size_t read(const pcm_layout& target, std::vector<uint8_t>& out, std::size_t max_frames) = 0;
+  // Up to max_frames frames in the target's sample form, with all of the input's channels, in
+  // a buffer of the input's that stays valid until the next call; no frames at the end.
+  // Integer targets are 16-bit or the input's own width.
+  virtual std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) = 0;
 };
 
 struct writer_tags {

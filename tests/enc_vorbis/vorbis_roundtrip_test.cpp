@@ -91,6 +91,19 @@ TEST_F(VorbisRoundTrip, EveryInputFormatDecodesToTheInputsSampleCount) {
   }
 }
 
+TEST_F(VorbisRoundTrip, MpegInputPlaysThroughTheDecoderPlugInIntoTheWriter) {
+  if (!fs::exists(fs::path(ZINTARO_PLUGIN_DIR) / "dec_mpegaudio.so")) GTEST_SKIP() << "no dec_mpegaudio plug-in";
+  make_wav("IN.WAV", "-r 44100 -c 2 -b 16", 3.0);
+  const auto encoded = in_dir("lame --quiet -b 160 IN.WAV SONG.MP3");
+  ASSERT_EQ(encoded.status, 0) << encoded.output;
+  const auto run = convert("SONG.MP3 --writer OGGV --title T");
+  ASSERT_EQ(run.status, 0) << run.output;
+  accepted_report("SONG.OGG");
+  ASSERT_EQ(in_dir("oggdec -Q -o OUT.WAV SONG.OGG").status, 0);
+  // The decoder trims the encoder's delay and padding, so the length is the original's.
+  EXPECT_EQ(sample_frames("OUT.WAV"), sample_frames("IN.WAV"));
+}
+
 TEST_F(VorbisRoundTrip, TagsBecomeCommentsInTheirOrderConvertedFromTheChosenPage) {
   make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", 1.0);
   // "Šárka Dvořák" is 0x8A 0xE1 ... in CP1250 and 0xA9 0xE1 ... in ISO-8859-2.

@@ -1,0 +1,77 @@
+// zhost convert: plays INPUT into a disk writer, as the player does when it writes to disk.
+#include <cstdio>
+#include <memory>
+
+#include "boundary/module.h"
+#include "boundary/writer.h"
+#include "cli.h"
+#include "core/host_services.h"
+#include "core/option_parser.h"
+#include "core/plugin_folder.h"
+#include "core/writer_inputs.h"
+#include "core/writer_road.h"
+
+namespace {
+
+using zhost::cli::arguments;
+using zhost::cli::usage_error;
+
+std::string take_writer_name(arguments& args) {
+  auto name = zhost::cli::take_value(args, "--writer");
+  if (!name) throw usage_error("--writer NAME is required");
+  return *name;
+}
+
+zhost::writer_tags take_tags(arguments& args) {
+  zhost::writer_tags tags;
+  tags.title = zhost::cli::take_value(args, "--title");
+  tags.artist = zhost::cli::take_value(args, "--artist");
+  tags.album = zhost::cli::take_value(args, "--album");
+  tags.year = zhost::cli::take_value(args, "--year");
+  tags.comment = zhost::cli::take_value(args, "--comment");
+  tags.genre = zhost::cli::take_value(args, "--genre");
+  tags.track = zhost::cli::take_value(args, "--track");
+  return tags;
+}
+
+int run_convert(arguments& args) {
+  zhost::plugin_folder folder(zhost::cli::take_plugin_dir(args));
+  const std::string name = take_writer_name(args);
+  const zhost::module_match writer = folder.find_module(MODULE_TYPE_OUTPUT, name);
+  if (!writer) {
+    std::fprintf(stderr, "zhost convert: no output module '%s' in %s\n", name.c_str(), folder.directory().c_str());
+    return zhost::cli::exit_failure;
+  }
+  // The writer's own words first: a tag text may look like anything.
+  zhost::writer_job job;
+  job.tags = take_tags(args);
+  job.tags_on = !zhost::cli::take_flag(args, "--no-tags");
+  job.numbered = zhost::cli::take_flag(args, "--numbered");
+  // What names a row of the writer's option table is the writer's; the rest must be INPUT.
+  arguments operands = args;
+  if (const option_row* options = zhost::plugin_folder::options_after(writer)) {
+    const zhost::option_parse_result parsed = zhost::parse_option_words(options, args);
+    if (!parsed.ok()) throw usage_error(parsed.error);
+    operands = parsed.unmatched;
+  }
+  zhost::cli::expect_operands(operands, 1, "one INPUT file");
+  job.input_path = operands[0];
+
+  std::unique_ptr<zhost::pcm_input> input = zhost::open_pcm_input(job.input_path, folder);
+  return zhost::run_writer_road(*writer.table<output_module_table>(), job, *input) == 0 ? zhost::cli::exit_success
+                                                                                          : zhost::cli::exit_failure;
+}
+
+const zhost::cli::registrar convert_command{
+    {"convert", "write INPUT through a disk writer (out_reopen, out_write, out_close)",
+     "usage: zhost convert [--plugins DIR] INPUT --writer NAME [writer options]\n"
+     "                     [--title T --artist A --album B --year Y --comment C --genre G --track N]\n"
+     "                     [--no-tags] [--numbered]\n"
+     "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM) or an MP3 file (through\n"
+     "  the dec_mpegaudio plug-in). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options\n"
+     "  are the words that name a row of that writer's option table, such as -oggv_br 160; they\n"
+     "  are parsed as the player parses them. The output is created in the current directory.\n"
+     "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n",
+     run_convert}};
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "core/writer_inputs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "core/decode_run.h"
+#include "core/decoder_stream.h"
+#include "core/wav_reader.h"
+
+namespace zhost {
+
+namespace {
+
+// Integer samples of `Bytes` bytes as floats at `factor` times their value, one tight loop per
+// width: a long input must cost little next to the encoder.
+template <unsigned Bytes>
+void integers_to_floats(const uint8_t* in, std::size_t count, double factor, float* out) {
+  for (std::size_t i = 0; i < count; ++i, in += Bytes) {
+    int32_t value;
+    if constexpr (Bytes == 1) {
+      value = static_cast<int32_t>(in[0]) - 128;
+    } else if constexpr (Bytes == 2) {
+      value = static_cast<int16_t>(in[0] | in[1] << 8);
+    } else if constexpr (Bytes == 3) {
+      value = static_cast<int32_t>(static_cast<uint32_t>(in[0] << 8 | in[1] << 16 | in[2] << 24)) >> 8;
+    } else {
+      value = static_cast<int32_t>(in[0] | in[1] << 8 | in[2] << 16 | static_cast<uint32_t>(in[3]) << 24);
+    }
+    out[i] = static_cast<float>(value * factor);
+  }
+}
+
+void floats_to_floats(const uint8_t* in, std::size_t count, double factor, float* out) {
+  std::memcpy(out, in, count * sizeof(float));
+  if (factor != 1.0)
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(out[i] * factor);
+}
+
+class wav_input : public pcm_input {
+ public:
+  explicit wav_input(wav_audio audio) : audio_(std::move(audio)) {}
+
+  pcm_layout layout() const override {
+    pcm_layout layout;
+    layout.channels = audio_.channels;
+    layout.bits = audio_.bits_per_sample;
+    layout.is_float = audio_.is_float;
+    return layout;
+  }
+  uint32_t sample_rate() const override { return audio_.sample_rate; }
+  uint64_t total_frames() const override { return audio_.frames(); }
+
+  std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) override {
+    const uint64_t frames = std::min<uint64_t>(max_frames, audio_.frames() - next_frame_);
+    const uint64_t first = next_frame_ * audio_.channels;
+    const std::size_t count = static_cast<std::size_t>(frames * audio_.channels);
+    next_frame_ += frames;
+    if (target.is_float) return floats(first, count, target.scale_bits);
+    if (target.bits == 16) {
+      wav_samples_int16(audio_, first, count, ints_);
+      return {reinterpret_cast<uint8_t*>(ints_.data()), ints_.size() * sizeof(int16_t)};
+    }
+    // A writer that takes what the player delivers gets the samples as stored.
+    const std::size_t bytes = audio_.bits_per_sample / 8;
+    raw_.assign(audio_.data.begin() + static_cast<std::ptrdiff_t>(first * bytes),
+                audio_.data.begin() + static_cast<std::ptrdiff_t>((first + count) * bytes));
+    return raw_;
+  }
+
+ private:
+  std::span<uint8_t> floats(uint64_t first, std::size_t count, uint32_t scale_bits) {
+    floats_.resize(count);
+    const unsigned bytes = audio_.bits_per_sample / 8;
+    const uint8_t* in = audio_.data.data() + first * bytes;
+    // Full scale of the input to full scale of the writer: a power of two, so exact.
+    const int input_bits = audio_.is_float ? 1 : static_cast<int>(audio_.bits_per_sample);
+    const double factor = std::ldexp(1.0, static_cast<int>(scale_bits) - input_bits);
+    if (audio_.is_float) {
+      floats_to_floats(in, count, factor, floats_.data());
+    } else if (bytes == 1) {
+      integers_to_floats<1>(in, count, factor, floats_.data());
+    } else if (bytes == 2) {
+      integers_to_floats<2>(in, count, factor, floats_.data());
+    } else if (bytes == 3) {
+      integers_to_floats<3>(in, count, factor, floats_.data());
+    } else {
+      integers_to_floats<4>(in, count, factor, floats_.data());
+    }
+    return {reinterpret_cast<uint8_t*>(floats_.data()), count * sizeof(float)};
+  }
+
+  wav_audio audio_;
+  uint64_t next_frame_ = 0;
+  std::vector<float> floats_;
+  std::vector<int16_t> ints_;
+  std::vector<uint8_t> raw_;
+};
+
+// The whole file in one read: long inputs load at disk speed.
+std::vector<uint8_t> read_whole_file(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::vector<uint8_t> bytes;
+  if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+    const long size = std::ftell(file.get());
+    if (size > 0) bytes.resize(static_cast<std::size_t>(size));
+    std::fseek(file.get(), 0, SEEK_SET);
+  }
+  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+    throw std::runtime_error("cannot read " + path);
+  return bytes;
+}
+
+// The player plays a compressed file through the decoder module of its codec; the whole stream
+// is decoded first so that its length and form are known before the writer opens.
+wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_folder& folder) {
+  const module_match decoder = folder.find_decoder(codec);
+  if (!decoder) throw std::runtime_error(path + ": no decoder module for its codec in " + folder.directory());
+  decoder_settings settings;
+  settings.codec_id = codec;
+  decoder_stream stream(*decoder.table<decoder_module_table>(), read_whole_file(path), settings, decoder.library);
+  if (const int32_t opened = stream.open(); opened != MODULE_OK)
+    throw std::runtime_error(path + ": dec_open returned " + std::to_string(opened));
+  if (const int32_t found = stream.first_frame(); found != MODULE_OK)
+    throw std::runtime_error(path + ": no decodable frame (dec_first_frame " + std::to_string(found) + ")");
+  stream.restart();
+
+  wav_audio audio;
+  audio.sample_rate = stream.audio().sample_rate;
+  audio.channels = stream.audio().out_channels ? stream.audio().out_channels : stream.audio().channels;
+  audio.bits_per_sample = 32;
+  audio.is_float = true;
+  std::vector<float> samples;
+  for (decode_step step = stream.decode();; step = stream.decode()) {
+    const bool usable = step.result == MODULE_OK || step.result == MODULE_ERR_NO_DATA ||
+                        step.result == MODULE_ERR_NO_OUTPUT || step.result == MODULE_ERR_STREAM;
+    if (!usable) throw std::runtime_error(path + ": dec_decode returned " + std::to_string(step.result));
+    if (step.count != 0) {
+      stream.unit_samples(step, samples);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(samples.data());
+      audio.data.insert(audio.data.end(), bytes, bytes + samples.size() * sizeof(float));
+    }
+    if (step.end) break;
+  }
+  stream.close();
+  for (const std::string& fault : stream.faults()) std::fprintf(stderr, "zhost convert: decoder fault: %s\n", fault.c_str());
+  return audio;
+}
+
+}  // namespace
+
+std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder& folder) {
+  if (const uint32_t codec = codec_for_path(path); codec != 0)
+    return std::make_unique<wav_input>(decode_whole_file(path, codec, folder));
+  std::string error;
+  std::optional<wav_audio> audio = parse_wav(read_whole_file(path), &error);
+  if (!audio) throw std::runtime_error(path + ": " + error);
+  return std::make_unique<wav_input>(std::move(*audio));
+}
+
+}  // namespace zhost

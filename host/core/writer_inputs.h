@@ -1,0 +1,19 @@
+// The inputs of zhost convert: WAV files read by the stand-in's own parser, and MP3 files
+// decoded by the dec_mpegaudio plug-in.
+#ifndef ZHOST_WRITER_INPUTS_H
+#define ZHOST_WRITER_INPUTS_H
+
+#include <memory>
+#include <string>
+
+#include "core/plugin_folder.h"
+#include "core/writer_road.h"
+
+namespace zhost {
+
+// Throws std::runtime_error with the reason when the input cannot be read.
+std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder& folder);
+
+}  // namespace zhost
+
+#endif
