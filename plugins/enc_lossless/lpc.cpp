@@ -1,8 +1,10 @@
 #include "lpc.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace zintaro::lossless {
 
@@ -49,23 +51,42 @@ void lpc_window(const int32_t* samples, int32_t n, double* windowed) {
   }
 }
 
-bool lpc_autocorrelation(const int32_t* samples, int32_t n, int32_t lag_count, double* autocorrelation) {
-  std::unique_ptr<double[]> windowed(new (std::nothrow) double[static_cast<size_t>(n)]);
-  if (!windowed) return false;
-  const double* w = windowed.get();
-  lpc_window(samples, n, windowed.get());
-  double sums[LPC_MAX_ORDER + 1];
-  for (int32_t lag = 0; lag < lag_count; ++lag) sums[lag] = 1.0;
-  // Each lag still adds its products in increasing i; the lags only run side by side.
+namespace {
+
+// Each lag adds its products in increasing i, as a plain loop per lag would; the lags only run
+// side by side, with the lag count fixed at compile time so that the sums stay in registers.
+template <int32_t LagCount>
+void autocorrelate(const double* w, int32_t n, double* autocorrelation) {
+  double sums[LagCount];
+  for (int32_t lag = 0; lag < LagCount; ++lag) sums[lag] = 1.0;
   int32_t i = 0;
-  for (; i < n && i < lag_count; ++i) {
+  for (; i < n && i < LagCount; ++i) {
     for (int32_t lag = 0; lag <= i; ++lag) sums[lag] += w[i] * w[i - lag];
   }
   for (; i < n; ++i) {
     const double current = w[i];
-    for (int32_t lag = 0; lag < lag_count; ++lag) sums[lag] += current * w[i - lag];
+    for (int32_t lag = 0; lag < LagCount; ++lag) sums[lag] += current * w[i - lag];
   }
-  for (int32_t lag = 0; lag < lag_count; ++lag) autocorrelation[lag] = sums[lag];
+  for (int32_t lag = 0; lag < LagCount; ++lag) autocorrelation[lag] = sums[lag];
+}
+
+using autocorrelate_fn = void (*)(const double*, int32_t, double*);
+
+template <int32_t... Counts>
+constexpr auto autocorrelators(std::integer_sequence<int32_t, Counts...>) {
+  return std::array<autocorrelate_fn, sizeof...(Counts)>{&autocorrelate<Counts + 1>...};
+}
+
+// Lag counts 1 .. LPC_MAX_ORDER + 1.
+constexpr auto autocorrelate_by_lags = autocorrelators(std::make_integer_sequence<int32_t, LPC_MAX_ORDER + 1>{});
+
+}  // namespace
+
+bool lpc_autocorrelation(const int32_t* samples, int32_t n, int32_t lag_count, double* autocorrelation) {
+  std::unique_ptr<double[]> windowed(new (std::nothrow) double[static_cast<size_t>(n)]);
+  if (!windowed) return false;
+  lpc_window(samples, n, windowed.get());
+  autocorrelate_by_lags[static_cast<size_t>(lag_count - 1)](windowed.get(), n, autocorrelation);
   return true;
 }
 
@@ -136,14 +157,15 @@ void quantize_lpc_coefs(double* row, int32_t order, int32_t precision, int32_t* 
   *shift = s;
 }
 
-int32_t lpc_residual(int32_t* residual, const int32_t* samples, int32_t n, int32_t order, const int32_t* coefficients,
-                     int32_t shift) {
-  for (int32_t i = 0; i < order && i < n; ++i) residual[i] = samples[i];
+namespace {
+
+// The general form: 32-bit products, a 64-bit sum, a range check on every residual.
+int32_t residual_wide(int32_t* residual, const int32_t* samples, int32_t n, int32_t order, const int32_t* coefficients,
+                      int32_t shift) {
   for (int32_t i = order; i < n; ++i) {
     int64_t sum = 0;
     const int32_t* history = samples + i - 1;
     for (int32_t j = 0; j < order; ++j) {
-      // Each product in 32 bits (wrapping), the sum in 64.
       sum += static_cast<int32_t>(static_cast<uint32_t>(coefficients[j]) * static_cast<uint32_t>(history[-j]));
     }
     const int64_t value = static_cast<int64_t>(samples[i]) - (sum >> shift);
@@ -151,6 +173,52 @@ int32_t lpc_residual(int32_t* residual, const int32_t* samples, int32_t n, int32
     residual[i] = static_cast<int32_t>(value);
   }
   return 0;
+}
+
+// When no product, sum or residual can leave 32 bits, 32-bit arithmetic gives exactly the
+// numbers of the general form; with the order fixed at compile time the loop vectorises.
+template <int32_t Order>
+void residual_narrow(int32_t* residual, const int32_t* samples, int32_t n, const int32_t* coefficients, int32_t shift) {
+  int32_t c[Order];
+  for (int32_t j = 0; j < Order; ++j) c[j] = coefficients[j];
+  for (int32_t i = Order; i < n; ++i) {
+    int32_t sum = 0;
+    for (int32_t j = 0; j < Order; ++j) sum += c[j] * samples[i - 1 - j];
+    residual[i] = samples[i] - (sum >> shift);
+  }
+}
+
+using residual_fn = void (*)(int32_t*, const int32_t*, int32_t, const int32_t*, int32_t);
+
+template <int32_t... Orders>
+constexpr auto narrow_residuals(std::integer_sequence<int32_t, Orders...>) {
+  return std::array<residual_fn, sizeof...(Orders)>{&residual_narrow<Orders + 1>...};
+}
+
+constexpr auto residual_by_order = narrow_residuals(std::make_integer_sequence<int32_t, LPC_MAX_ORDER>{});
+
+bool fits_narrow(const int32_t* samples, int32_t n, int32_t order, const int32_t* coefficients) {
+  int64_t coefficient_sum = 0;
+  for (int32_t j = 0; j < order; ++j) coefficient_sum += coefficients[j] < 0 ? -int64_t{coefficients[j]} : coefficients[j];
+  int64_t largest = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t magnitude = samples[i] < 0 ? -int64_t{samples[i]} : samples[i];
+    largest = magnitude > largest ? magnitude : largest;
+  }
+  // |sum| <= coefficient_sum x largest, and |residual| <= that + largest.
+  return (coefficient_sum + 1) * largest <= INT32_MAX;
+}
+
+}  // namespace
+
+int32_t lpc_residual(int32_t* residual, const int32_t* samples, int32_t n, int32_t order, const int32_t* coefficients,
+                     int32_t shift) {
+  for (int32_t i = 0; i < order && i < n; ++i) residual[i] = samples[i];
+  if (order >= 1 && order <= LPC_MAX_ORDER && fits_narrow(samples, n, order, coefficients)) {
+    residual_by_order[static_cast<size_t>(order - 1)](residual, samples, n, coefficients, shift);
+    return 0;
+  }
+  return residual_wide(residual, samples, n, order, coefficients, shift);
 }
 
 int32_t lpc_analyse(const int32_t* samples, int32_t n, int32_t max_order, int32_t precision, int32_t order_method,
