@@ -105,10 +105,13 @@ extern extended hybrid_window_odd[4][36];
 // Alias reduction over the boundaries of subbands 0..subbands-1.
 void layer3_antialias(extended* values, uint32_t subbands);
 
-// Windowed transforms of one subband's 18 inputs into z[36] (short blocks leave z[0..5] and
-// z[30..35] zero); the window row carries the factors the fast transforms leave out.
-void imdct_long_block(const extended* input, const extended* window, extended* z);
-void imdct_short_block(const extended* input, const extended* window, extended* z);
+// Windowed transform of one subband's 18 inputs (36 values z, of which a short block's z[0..5]
+// and z[30..35] are zero), overlap-added: output[s * stride] = z[s] + previous[s] and
+// next[s] = z[18 + s]. The window row carries the factors the fast transforms leave out.
+void imdct_long_block(const extended* input, const extended* window, const extended* previous, extended* next,
+                      extended* output, uint32_t output_stride);
+void imdct_short_block(const extended* input, const extended* window, const extended* previous, extended* next,
+                       extended* output, uint32_t output_stride);
 
 // Alias reduction, transform, window and overlap-add of one channel's granule into its
 // [18][32] output block.

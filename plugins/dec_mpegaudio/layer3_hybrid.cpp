@@ -17,21 +17,40 @@ constexpr uint32_t block_short = 2;
 // Alias-reduction coefficients as the standard gives them, in double precision.
 constexpr double alias_c[alias_pairs] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
 
-using transformed = extended[subbands][36];
+// Where a channel's transformed subbands go: the granule's output block and overlap arrays, or
+// (for the mono mix) plain z values of every subband, with a zero previous half.
+struct hybrid_target {
+  extended (*output)[32];
+  const extended* previous;  // 18 per subband
+  extended* next;            // 18 per subband
+  bool plain = false;        // z values: output = z[sb], 36 per subband, stride 1
+  extended* z = nullptr;
 
-// Transforms subbands 0..n-1 of one channel into z, by its block type.
-void transform_granule(extended* values, const granule_info& record, uint32_t n, transformed& z) {
+  void long_block(const extended* input, const extended* window, uint32_t sb) const {
+    if (plain) imdct_long_block(input, window, zeros, z + 36 * sb + 18, z + 36 * sb, 1);
+    else imdct_long_block(input, window, previous + 18 * sb, next + 18 * sb, &output[0][sb], 32);
+  }
+  void short_block(const extended* input, const extended* window, uint32_t sb) const {
+    if (plain) imdct_short_block(input, window, zeros, z + 36 * sb + 18, z + 36 * sb, 1);
+    else imdct_short_block(input, window, previous + 18 * sb, next + 18 * sb, &output[0][sb], 32);
+  }
+  static const extended zeros[18];
+};
+const extended hybrid_target::zeros[18] = {};
+
+// Transforms subbands 0..n-1 of one channel by its block type.
+void transform_granule(extended* values, const granule_info& record, uint32_t n, const hybrid_target& target) {
   if (n == 0) return;
   if (record.block_type == block_short) {
     uint32_t sb = 0;
     if (record.mixed_block_flag) {
       layer3_antialias(values, 2);
-      imdct_long_block(values, hybrid_window[0], z[0]);
-      if (n >= 2) imdct_long_block(values + 18, hybrid_window_odd[0], z[1]);
+      target.long_block(values, hybrid_window[0], 0);
+      if (n >= 2) target.long_block(values + 18, hybrid_window_odd[0], 1);
       sb = 2;
     }
     for (; sb < n; ++sb)
-      imdct_short_block(values + 18 * sb, (sb & 1) ? hybrid_window_odd[block_short] : hybrid_window[block_short], z[sb]);
+      target.short_block(values + 18 * sb, (sb & 1) ? hybrid_window_odd[block_short] : hybrid_window[block_short], sb);
     return;
   }
   layer3_antialias(values, n);
@@ -41,7 +60,7 @@ void transform_granule(extended* values, const granule_info& record, uint32_t n,
   const uint32_t normal_below = record.mixed_block_flag ? 2 : 0;
   for (uint32_t sb = 0; sb < n; ++sb) {
     const uint32_t t = sb < normal_below ? 0 : type;
-    imdct_long_block(values + 18 * sb, (sb & 1) ? hybrid_window_odd[t] : hybrid_window[t], z[sb]);
+    target.long_block(values + 18 * sb, (sb & 1) ? hybrid_window_odd[t] : hybrid_window[t], sb);
   }
 }
 
@@ -50,26 +69,24 @@ uint32_t transformed_subbands(const granule_info& record) {
   return n < 0 ? 0 : (n > 32 ? 32 : static_cast<uint32_t>(n));
 }
 
-// Overlap-add of the transformed subbands with the previous granule's halves; the subbands above
-// pass the previous halves on and store zeros.
-void overlap_add(const transformed& z, uint32_t n, extended (*output)[32], overlap_channel& overlap) {
+struct overlap_pair {
+  extended* previous;
+  extended* next;
+};
+
+overlap_pair flip(overlap_channel& overlap) {
   overlap.overlap_toggle ^= 1;
-  extended* previous = overlap.arrays[overlap.overlap_toggle ? 1 : 0];
-  extended* next = overlap.arrays[overlap.overlap_toggle ? 0 : 1];
-  for (uint32_t sb = 0; sb < subbands; ++sb) {
-    extended* prev = previous + 18 * sb;
-    extended* store = next + 18 * sb;
-    if (sb < n) {
-      const extended* zs = z[sb];
-      for (uint32_t s = 0; s < 18; ++s) {
-        output[s][sb] = zs[s] + prev[s];
-        store[s] = zs[18 + s];
-      }
-    } else {
-      for (uint32_t s = 0; s < 18; ++s) {
-        output[s][sb] = prev[s];
-        store[s] = 0;
-      }
+  return {overlap.arrays[overlap.overlap_toggle ? 1 : 0], overlap.arrays[overlap.overlap_toggle ? 0 : 1]};
+}
+
+// Subbands from n up hold no values: they pass the previous halves on and store zeros.
+void pass_upper_subbands(uint32_t n, extended (*output)[32], const overlap_pair& halves) {
+  for (uint32_t sb = n; sb < subbands; ++sb) {
+    const extended* prev = halves.previous + 18 * sb;
+    extended* store = halves.next + 18 * sb;
+    for (uint32_t s = 0; s < 18; ++s) {
+      output[s][sb] = prev[s];
+      store[s] = 0;
     }
   }
 }
@@ -105,24 +122,30 @@ void layer3_hybrid_tables() {
 }
 
 void layer3_hybrid(extended* values, extended (*output)[32], overlap_channel& overlap, const granule_info& record) {
-  transformed z;
+  const overlap_pair halves = flip(overlap);
   const uint32_t n = transformed_subbands(record);
-  transform_granule(values, record, n, z);
-  overlap_add(z, n, output, overlap);
+  transform_granule(values, record, n, {output, halves.previous, halves.next});
+  pass_upper_subbands(n, output, halves);
 }
 
 void layer3_hybrid_mix(extended* values0, extended* values1, extended (*output)[32], overlap_channel& overlap,
                        const granule_info& record0, const granule_info& record1) {
-  transformed z0, z1;
+  extended z0[subbands * 36], z1[subbands * 36];
   const uint32_t n0 = transformed_subbands(record0), n1 = transformed_subbands(record1);
-  transform_granule(values0, record0, n0, z0);
-  transform_granule(values1, record1, n1, z1);
+  hybrid_target target0{nullptr, nullptr, nullptr, true, z0}, target1{nullptr, nullptr, nullptr, true, z1};
+  transform_granule(values0, record0, n0, target0);
+  transform_granule(values1, record1, n1, target1);
   const uint32_t n = n0 > n1 ? n0 : n1;
-  for (uint32_t sb = 0; sb < n; ++sb)
+  const overlap_pair halves = flip(overlap);
+  for (uint32_t sb = 0; sb < n; ++sb) {
+    const extended* a = z0 + 36 * sb;
+    const extended* b = z1 + 36 * sb;
+    const bool has_a = sb < n0, has_b = sb < n1;
     for (uint32_t i = 0; i < 36; ++i) {
-      const extended a = sb < n0 ? z0[sb][i] : extended{0};
-      const extended b = sb < n1 ? z1[sb][i] : extended{0};
-      z0[sb][i] = (a + b) * extended{0.5};
+      const extended mixed = ((has_a ? a[i] : extended{0}) + (has_b ? b[i] : extended{0})) * extended{0.5};
+      if (i < 18) output[i][sb] = mixed + halves.previous[18 * sb + i];
+      else halves.next[18 * sb + i - 18] = mixed;
     }
-  overlap_add(z0, n, output, overlap);
+  }
+  pass_upper_subbands(n, output, halves);
 }

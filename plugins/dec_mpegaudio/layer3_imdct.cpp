@@ -18,18 +18,6 @@ extended long_odd_scale[9];
 extended short_odd_scale[3];
 extended cos_pi_6, cos_pi_3;
 
-// E(m) = sum over j of c[j] cos(j pi (2m + 1) / 18), m = 0..8.
-inline void nine_point(const extended* c, extended* e) {
-  for (int m = 0; m < 4; ++m) {
-    const extended* k = nine_point_cos[m];
-    const extended even = c[0] + c[2] * k[2] + c[4] * k[4] + c[6] * k[6] + c[8] * k[8];
-    const extended odd = c[1] * k[1] + c[3] * k[3] + c[5] * k[5] + c[7] * k[7];
-    e[m] = even + odd;
-    e[8 - m] = even - odd;
-  }
-  e[4] = c[0] - c[2] + c[4] - c[6] + c[8];
-}
-
 }  // namespace
 
 void imdct_tables() {
@@ -48,31 +36,47 @@ void imdct_tables() {
   cos_pi_3 = std::cos(pi / 3);
 }
 
-void imdct_long_block(const extended* input, const extended* window, extended* z) {
-  extended y[18];
-  y[0] = input[0];
-  for (int k = 1; k < 18; ++k) y[k] = input[k] + input[k - 1];
-  extended even_in[9], odd_in[9];
-  for (int j = 0; j < 9; ++j) even_in[j] = y[2 * j];
-  odd_in[0] = y[1];
-  for (int j = 1; j < 9; ++j) odd_in[j] = y[2 * j + 1] + y[2 * j - 1];
-  extended even[9], odd[9];
-  nine_point(even_in, even);
-  nine_point(odd_in, odd);
-  extended d[18];
-  for (int m = 0; m < 9; ++m) {
-    const extended o = odd[m] * long_odd_scale[m];
-    d[m] = even[m] + o;
-    d[17 - m] = even[m] - o;
+void imdct_long_block(const extended* input, const extended* window, const extended* previous, extended* next,
+                      extended* output, uint32_t output_stride) {
+  const extended* x = input;
+  // Neighbour sums of the inputs, split into the even and the odd cosine halves.
+  extended e[9], o[9];
+  e[0] = x[0];
+  o[0] = x[1] + x[0];
+  for (int j = 1; j < 9; ++j) {
+    e[j] = x[2 * j] + x[2 * j - 1];
+    o[j] = (x[2 * j + 1] + x[2 * j]) + (x[2 * j - 1] + x[2 * j - 2]);
   }
-  for (int i = 0; i < 9; ++i) z[i] = d[9 + i] * window[i];
-  for (int i = 9; i < 27; ++i) z[i] = d[26 - i] * window[i];
-  for (int i = 27; i < 36; ++i) z[i] = d[i - 27] * window[i];
+  // Both 9-point transforms at once; output pair m and 8 - m share their even and odd terms.
+  extended d[18];
+  for (int m = 0; m < 4; ++m) {
+    const extended* k = nine_point_cos[m];
+    const extended e_even = e[0] + e[2] * k[2] + e[4] * k[4] + e[6] * k[6] + e[8] * k[8];
+    const extended e_odd = e[1] * k[1] + e[3] * k[3] + e[5] * k[5] + e[7] * k[7];
+    const extended o_even = o[0] + o[2] * k[2] + o[4] * k[4] + o[6] * k[6] + o[8] * k[8];
+    const extended o_odd = o[1] * k[1] + o[3] * k[3] + o[5] * k[5] + o[7] * k[7];
+    const extended low = (o_even + o_odd) * long_odd_scale[m];
+    const extended high = (o_even - o_odd) * long_odd_scale[8 - m];
+    d[m] = (e_even + e_odd) + low;
+    d[17 - m] = (e_even + e_odd) - low;
+    d[8 - m] = (e_even - e_odd) + high;
+    d[9 + m] = (e_even - e_odd) - high;
+  }
+  const extended middle_odd = (o[0] - o[2] + o[4] - o[6] + o[8]) * long_odd_scale[4];
+  const extended middle_even = e[0] - e[2] + e[4] - e[6] + e[8];
+  d[4] = middle_even + middle_odd;
+  d[13] = middle_even - middle_odd;
+  // z[i] for i < 18 completes the previous granule's half; z[18..35] is kept for the next.
+  for (int i = 0; i < 9; ++i) output[i * output_stride] = d[9 + i] * window[i] + previous[i];
+  for (int i = 9; i < 18; ++i) output[i * output_stride] = d[26 - i] * window[i] + previous[i];
+  for (int i = 18; i < 27; ++i) next[i - 18] = d[26 - i] * window[i];
+  for (int i = 27; i < 36; ++i) next[i - 18] = d[i - 27] * window[i];
 }
 
-void imdct_short_block(const extended* input, const extended* window, extended* z) {
-  for (int i = 0; i < 6; ++i) z[i] = 0;
-  for (int i = 6; i < 36; ++i) z[i] = 0;
+void imdct_short_block(const extended* input, const extended* window, const extended* previous, extended* next,
+                       extended* output, uint32_t output_stride) {
+  extended z[36];
+  for (int i = 0; i < 36; ++i) z[i] = 0;
   for (int w = 0; w < 3; ++w) {
     const extended* x = input + w;
     const extended y0 = x[0], y1 = x[3] + x[0], y2 = x[6] + x[3], y3 = x[9] + x[6], y4 = x[12] + x[9],
@@ -91,4 +95,6 @@ void imdct_short_block(const extended* input, const extended* window, extended* 
     for (int i = 3; i < 9; ++i) out[i] += d[8 - i] * window[i];
     for (int i = 9; i < 12; ++i) out[i] += d[i - 9] * window[i];
   }
+  for (int i = 0; i < 18; ++i) output[i * output_stride] = z[i] + previous[i];
+  for (int i = 0; i < 18; ++i) next[i] = z[18 + i];
 }

@@ -19,7 +19,7 @@ struct bit_writer {
   void put(uint32_t value, uint32_t count) {
     for (uint32_t i = count; i-- > 0;) {
       if (bits % 8 == 0) bytes.push_back(0);
-      if ((value >> i) & 1) bytes.back() |= static_cast<uint8_t>(0x80 >> (bits % 8));
+      if (i < 32 && ((value >> i) & 1)) bytes.back() |= static_cast<uint8_t>(0x80 >> (bits % 8));
       ++bits;
     }
   }

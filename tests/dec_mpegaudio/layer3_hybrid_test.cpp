@@ -103,8 +103,9 @@ TEST_F(Layer3Hybrid, TransformsMatchTheDefinitionForEveryWindow) {
     for (int odd = 0; odd < 2; ++odd) {
       ext x[18], z[36], expected[36];
       for (auto& v : x) v = value(rng);
-      if (type == 2) imdct_short_block(x, odd ? hybrid_window_odd[2] : hybrid_window[2], z);
-      else imdct_long_block(x, odd ? hybrid_window_odd[type] : hybrid_window[type], z);
+      const ext none[18] = {};
+      if (type == 2) imdct_short_block(x, odd ? hybrid_window_odd[2] : hybrid_window[2], none, z + 18, z, 1);
+      else imdct_long_block(x, odd ? hybrid_window_odd[type] : hybrid_window[type], none, z + 18, z, 1);
       reference_subband(x, type, type == 2, odd, expected);
       for (int i = 0; i < 36; ++i) EXPECT_NEAR(static_cast<double>(z[i]), static_cast<double>(expected[i]), 1e-11)
           << "type " << type << " odd " << odd << " i " << i;

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "frame_bit_reader.h"
+#include "frame_header.h"
 #include "layer3.h"
+#include "layer_decoders.h"
+#include "mpeg_frame_decoder.h"
 #include "layer3_frame_writer.h"
 
 using layer3_test::bit_writer;
@@ -282,6 +285,82 @@ TEST_F(Layer3Kernels, SideInformationBoundsStreamFields) {
     EXPECT_EQ(r.region_pairs[0], std::min(a, c.big_values));
     EXPECT_EQ(r.region_pairs[0] + r.region_pairs[1] + r.region_pairs[2], c.big_values);
     EXPECT_LE(b, 288u);
+  }
+}
+
+// Frames with random but well-formed side information (every block type, mixed blocks, stereo
+// mode, table and scale-factor field) and random main data, decoded in a row so that the
+// reservoir reaches into earlier frames, in every channel mode: every read and write stays inside
+// its buffer (the sanitizer tree checks) and every output value is finite.
+TEST_F(Layer3Kernels, RandomFramesStayInsideTheirBuffers) {
+  struct stream_case {
+    uint8_t header[3];  // the first three header bytes; the fourth carries the mode
+    bool lsf;
+    uint32_t sfreq_index;
+  };
+  const stream_case cases[] = {
+      {{0xFF, 0xFB, 0x90}, false, 0},  // MPEG-1 44100 Hz, 128 kbit/s
+      {{0xFF, 0xF3, 0x84}, true, 4},   // MPEG-2 24000 Hz, 64 kbit/s
+      {{0xFF, 0xE3, 0x48}, true, 8},   // MPEG-2.5 8000 Hz, 32 kbit/s
+  };
+  std::mt19937 rng(2024);
+  auto field = [&](uint32_t bits) { return static_cast<uint32_t>(rng()) & ((1u << bits) - 1); };
+  for (const stream_case& c : cases) {
+    for (uint32_t mode_bits = 0; mode_bits < 8; ++mode_bits) {  // joint stereo with 4 extensions, mono
+      const uint32_t mode = mode_bits < 4 ? 1 : (mode_bits == 4 ? 3 : 0);
+      const uint32_t extension = mode_bits < 4 ? mode_bits : 0;
+      for (uint32_t channel_mode = 0; channel_mode < 3; ++channel_mode) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.sfreq_index << " mode " << mode << " ext " << extension
+                                        << " channel mode " << channel_mode);
+        mpeg_frame_decoder* decoder = frame_decoder_create();
+        ASSERT_NE(decoder, nullptr);
+        const uint8_t header[4] = {c.header[0], c.header[1], c.header[2],
+                                   static_cast<uint8_t>(mode << 6 | extension << 4)};
+        const int32_t length = parse_frame_header(*decoder, header);
+        ASSERT_GT(length, 0);
+        const uint32_t channels = mode == 3 ? 1 : 2;
+        decoder->output_channels = static_cast<uint8_t>(channel_mode == 1 ? channels : 1);
+        int decoded = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+          bit_writer out;
+          for (uint8_t b : header) out.put(b, 8);
+          out.put(field(c.lsf ? 8 : 9), c.lsf ? 8 : 9);  // main_data_begin
+          out.put(0, c.lsf ? channels : (channels == 1 ? 5 : 3));
+          if (!c.lsf) out.put(field(4 * channels), 4 * channels);
+          for (uint32_t gr = 0; gr < (c.lsf ? 1u : 2u); ++gr)
+            for (uint32_t ch = 0; ch < channels; ++ch) {
+              out.put(field(12), 12);
+              out.put(rng() % 289, 9);
+              out.put(field(8), 8);
+              out.put(field(c.lsf ? 9 : 4), c.lsf ? 9 : 4);
+              const bool switching = rng() & 1;
+              out.put(switching, 1);
+              if (switching) {
+                out.put(1 + rng() % 3, 2);
+                out.put(field(1), 1);
+                out.put(field(10), 10);
+                out.put(field(9), 9);
+              } else {
+                out.put(field(15), 15);
+                out.put(field(7), 7);
+              }
+              out.put(field(c.lsf ? 2 : 3), c.lsf ? 2 : 3);
+            }
+          while (out.bits < 8u * static_cast<uint32_t>(length)) out.put(field(8), 8);
+          std::vector<uint8_t> bytes(out.bytes.begin(), out.bytes.begin() + length);
+          ASSERT_EQ(parse_frame_header(*decoder, bytes.data()), length);
+          read_frame(*decoder, bytes.data());
+          if (decode_frame(*decoder, channel_mode) != 0) continue;
+          ++decoded;
+          for (uint32_t gr = 0; gr < (c.lsf ? 1u : 2u); ++gr)
+            for (uint32_t ch = 0; ch < decoder->output_channels; ++ch)
+              for (const auto& slot : decoder->hybrid[gr][ch])
+                for (const ext v : slot) ASSERT_TRUE(std::isfinite(static_cast<double>(v)));
+        }
+        EXPECT_GT(decoded, 40);
+        frame_decoder_destroy(decoder);
+      }
+    }
   }
 }
 
