@@ -157,6 +157,7 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
       char text[80];
       std::snprintf(text, sizeof text, "no decoder module for codec 0x%X in ", codec);
       fail(*job, text + folder.directory());
+      for (const std::string& error : folder.load_errors()) say(*job, error);
       continue;
     }
     decoder_settings settings;

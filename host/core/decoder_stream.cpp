@@ -175,6 +175,18 @@ decode_step decoder_stream::decode() {
   return step;
 }
 
+bool decoder_stream::set_analyzer(uint32_t band_count, int32_t* levels) {
+  if (table_.dec_set_analyzer == nullptr || !opened_ || closed_) return false;
+  table_.dec_set_analyzer(&audio_, band_count, levels);
+  return true;
+}
+
+bool decoder_stream::set_equalizer(uint32_t band_count, const uint32_t* frequencies, const float* gains) {
+  if (table_.dec_set_equalizer == nullptr || !opened_ || closed_) return false;
+  table_.dec_set_equalizer(&audio_, band_count, frequencies, gains);
+  return true;
+}
+
 void decoder_stream::unit_samples(const decode_step& step, std::vector<float>& out) const {
   const double scale = std::ldexp(1.0, -(static_cast<int>(audio_.bits_per_sample) - 1));
   const float* samples = static_cast<const float*>(step.data);

@@ -57,6 +57,10 @@ class decoder_stream {
   // The byte the stream's bit rate gives for a time, counted from the stream start.
   bool byte_position_for_ms(uint64_t ms, uint64_t* position) const;
   decode_step decode();
+  // dec_set_analyzer / dec_set_equalizer, while the stream is open; false when the table has
+  // no such slot. The levels array must outlive the analyser's use of it.
+  bool set_analyzer(uint32_t band_count, int32_t* levels);
+  bool set_equalizer(uint32_t band_count, const uint32_t* frequencies, const float* gains);
   void close();
 
   bool finished() const { return finished_; }

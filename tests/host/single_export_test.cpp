@@ -67,4 +67,12 @@ TEST(SingleExport, EveryPluginExportsOnlyTheEntry) {
   }
 }
 
+// The reader itself sees a second export where there is one.
+TEST(SingleExport, ControlWithTwoExportsIsCaught) {
+  const std::string control = std::string(ZINTARO_BUILD_DIR) + "/tests/control/host_two_exports.so";
+  const std::set<std::string> found = exported_symbols(control);
+  EXPECT_TRUE(found.count("zintaro_dll_entrypoint"));
+  EXPECT_TRUE(found.count("leaked_helper"));
+}
+
 }  // namespace
