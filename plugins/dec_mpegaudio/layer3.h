@@ -50,6 +50,7 @@ void layer3_build_band_maps();
 void layer3_build_stereo_tables();
 void layer3_build_slen_tables();
 void layer3_pow_tables();
+void layer3_huffman_tables();  // the first-level lookups over the code trees
 void layer3_hybrid_tables();
 void imdct_tables();  // the constants of the fast transforms, called by layer3_hybrid_tables
 

@@ -8,6 +8,30 @@
 
 namespace {
 
+// First-level lookup over the top 8 bits of the window: a code of at most 8 bits is found at
+// once; a longer one continues its tree walk from the node those 8 bits reach.
+constexpr uint32_t lookup_bits = 8;
+struct lookup_entry {
+  int16_t value;   // the leaf, or the node index where a longer code continues
+  uint8_t length;  // bits taken
+  uint8_t leaf;    // 1: value is the leaf
+};
+constexpr uint32_t lookup_tables = 34;  // 32 big-value tables, then count1 tables A and B
+lookup_entry huffman_lookup[lookup_tables][1u << lookup_bits];
+
+void build_lookup(const int16_t* tree, lookup_entry* table) {
+  for (uint32_t prefix = 0; prefix < (1u << lookup_bits); ++prefix) {
+    const int16_t* node = tree;
+    uint32_t length = 0;
+    while (*node < 0 && length < lookup_bits) {
+      node = huffman_branch(node, (prefix >> (lookup_bits - 1 - length)) & 1);
+      ++length;
+    }
+    table[prefix] = {static_cast<int16_t>(*node >= 0 ? *node : node - tree), static_cast<uint8_t>(length),
+                     static_cast<uint8_t>(*node >= 0 ? 1 : 0)};
+  }
+}
+
 constexpr int32_t channel_values = 576;
 constexpr int32_t granule_pairs = channel_values / 2;
 
@@ -50,6 +74,22 @@ class huffman_kernel {
   }
 
   uint32_t window() const { return frame_bits_window(reader_, pos_); }
+
+  // One code word from the window `bits` (moved past it), through the lookup and, for codes
+  // longer than its reach, the rest of the tree.
+  int32_t decode_code(const int16_t* tree, const lookup_entry* lookup, uint32_t& bits) {
+    const lookup_entry& entry = lookup[bits >> (32 - lookup_bits)];
+    bits <<= entry.length;
+    pos_ += entry.length;
+    if (entry.leaf) return entry.value;
+    const int16_t* node = tree + entry.value;
+    while (*node < 0) {
+      node = huffman_branch(node, bits >> 31);
+      bits <<= 1;
+      ++pos_;
+    }
+    return *node;
+  }
 
   void close_band() {
     if (!band_nonzero_) return;
@@ -105,19 +145,16 @@ class huffman_kernel {
     for (uint32_t region = 0; region < 3; ++region) {
       uint32_t pairs = record_.region_pairs[region];
       if (pairs == 0) continue;
-      const huffman_table& table = huffman_tables[record_.table_select[region] & 31];
+      const uint32_t selected = record_.table_select[region] & 31;
+      const huffman_table& table = huffman_tables[selected];
       const int16_t* tree = table.tree;
+      const lookup_entry* lookup = huffman_lookup[selected];
       const uint32_t linbits = table.linbits;
       for (; pairs > 0; --pairs) {
         advance_pair();
         uint32_t bits = window();
-        const int16_t* node = tree;
-        while (*node < 0) {
-          node = huffman_branch(node, bits >> 31);
-          bits <<= 1;
-          ++pos_;
-        }
-        const int32_t x = *node >> 4, y = *node & 15;
+        const int32_t leaf = decode_code(tree, lookup, bits);
+        const int32_t x = leaf >> 4, y = leaf & 15;
         extended vx = 0, vy = 0;
         if (x != 0) {
           if (linbits != 0 && x == 15) {
@@ -163,17 +200,13 @@ class huffman_kernel {
   }
 
   void count1(uint32_t end) {
-    const int16_t* tree = count1_tables[record_.count1table_select & 1];
+    const uint32_t selected = record_.count1table_select & 1;
+    const int16_t* tree = count1_tables[selected];
+    const lookup_entry* lookup = huffman_lookup[32 + selected];
     for (uint32_t quads = record_.count1_limit; quads > 0; --quads) {
       if (pos_ >= end || pairs_done_ + 2 > granule_pairs) break;
       uint32_t bits = window();
-      const int16_t* node = tree;
-      while (*node < 0) {
-        node = huffman_branch(node, bits >> 31);
-        bits <<= 1;
-        ++pos_;
-      }
-      const int32_t code = *node;
+      const int32_t code = decode_code(tree, lookup, bits);
       advance_pair();
       const extended v = (code & 1) ? signed_gain(bits) : extended{0};
       const extended w = (code & 2) ? signed_gain(bits) : extended{0};
@@ -251,6 +284,11 @@ void run_kernel(extended* values, const uint8_t* scalefactors, granule_info& rec
 }
 
 }  // namespace
+
+void layer3_huffman_tables() {
+  for (uint32_t t = 0; t < 32; ++t) build_lookup(huffman_tables[t].tree, huffman_lookup[t]);
+  for (uint32_t t = 0; t < 2; ++t) build_lookup(count1_tables[t], huffman_lookup[32 + t]);
+}
 
 void layer3_huffman_dequant_long(extended* values, const uint8_t* scalefactors, granule_info& record,
                                  uint32_t part2_start) {

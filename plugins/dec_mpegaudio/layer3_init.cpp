@@ -84,5 +84,6 @@ void layer3_init() {
   layer3_build_band_maps();
   layer3_build_slen_tables();
   layer3_pow_tables();
+  layer3_huffman_tables();
   layer3_hybrid_tables();
 }
