@@ -4,31 +4,43 @@ namespace {
 
 constexpr uint32_t bank_values = 17 * 16;
 
-// 32 samples of one channel from the bank being read, starting at rotation r (1..15).
-inline void window_sums(const extended* bank, uint32_t r, extended* sums) {
-  for (int j = 0; j < 16; ++j) {
-    const int32_t* taps = synth_window[j] + 16 - r;
-    const extended* row = bank + 16 * j;
-    extended sum = 0;
+// 32 samples of one channel from the bank being read, at rotation r (1..15). Row j (1..15)
+// feeds sample j and sample 32 - j, so each bank value is loaded once for both; even and odd
+// columns keep separate sums (the window's alternating signs), which also shortens the chains.
+inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t stride, extended gain) {
+  {
+    const int32_t* taps = synth_window[0] + 16 - r;
+    extended even = 0, odd = 0;
     for (int n = 0; n < 16; n += 2) {
-      sum -= taps[n] * row[n];
-      sum += taps[n + 1] * row[n + 1];
+      even += taps[n] * bank[n];
+      odd += taps[n + 1] * bank[n + 1];
     }
-    sums[j] = sum;
+    out[0] = to_float32((odd - even) * gain);
+  }
+  for (int j = 1; j < 16; ++j) {
+    const int32_t* rising = synth_window[j] + 16 - r;  // T[j][(n - r) mod 16]
+    const int32_t* falling = synth_window[j] + r + 15;  // T[j][(r - 1 - n) mod 16]
+    const extended* row = bank + 16 * j;
+    extended even = 0, odd = 0, mirror_even = 0, mirror_odd = 0;
+    for (int n = 0; n < 16; n += 2) {
+      const extended b0 = row[n], b1 = row[n + 1];
+      even += rising[n] * b0;
+      mirror_even += falling[-n] * b0;
+      odd += rising[n + 1] * b1;
+      mirror_odd += falling[-n - 1] * b1;
+    }
+    out[j * stride] = to_float32((odd - even) * gain);
+    out[(32 - j) * stride] = to_float32((mirror_even + mirror_odd) * gain);
   }
   {
     const int32_t* taps = synth_window[16] + 16 - r;
     const extended* row = bank + 16 * 16;
-    extended sum = 0;
-    for (int n = 0; n < 16; n += 2) sum -= taps[n] * row[n];
-    sums[16] = sum;
-  }
-  for (int m = 1; m < 16; ++m) {
-    const int32_t* taps = synth_window[16 - m] + r + 15;
-    const extended* row = bank + 16 * (16 - m);
-    extended sum = 0;
-    for (int n = 0; n < 16; ++n) sum += taps[-n] * row[n];
-    sums[16 + m] = sum;
+    extended first = 0, second = 0;
+    for (int n = 0; n < 16; n += 4) {
+      first += taps[n] * row[n];
+      second += taps[n + 2] * row[n + 2];
+    }
+    out[16 * stride] = to_float32(-(first + second) * gain);
   }
 }
 
@@ -55,10 +67,8 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
         read = bank1;
         r = o + 1;
       }
-      extended sums[32];
-      window_sums(read, r, sums);
       // The window carries 65536 and the gain halves it: full scale comes out at 32768.
-      for (int i = 0; i < 32; ++i) out[i * channels + c] = to_float32(sums[i] * gain);
+      window_sums(read, r, out + c, channels, gain);
     }
     out += 32 * channels;
   }
