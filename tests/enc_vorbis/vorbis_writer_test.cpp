@@ -59,7 +59,7 @@ TEST_F(VorbisWriter, EachFailedOpenShowsItsOneLineAndLeavesNothingOpen) {
   const struct {
     const char* name;
     bool no_entry;
-    const char* source;
+    std::string source;
     bool refuse_open;
     int short_write_call;
     const char* line;
@@ -70,6 +70,8 @@ TEST_F(VorbisWriter, EachFailedOpenShowsItsOneLineAndLeavesNothingOpen) {
       {"bare source with the output's name", false, "SONG.OGG", false, -1, "oggenc error: cannot open output file!",
        false},
       {"same name in other case", false, "song.ogg", false, -1, "oggenc error: cannot open output file!", false},
+      {"name longer than its buffer", false, "C:\\A\\" + std::string(297, 'N') + ".WAV", false, -1,
+       "oggenc error: cannot open output file!", false},
       {"first header write short", false, "C:\\A\\SONG.WAV", false, 0,
        "oggenc error : cannot write Ogg header! (disk error?)", true},
       {"last header page short", false, "C:\\A\\SONG.WAV", false, 3,
@@ -87,7 +89,7 @@ TEST_F(VorbisWriter, EachFailedOpenShowsItsOneLineAndLeavesNothingOpen) {
     EXPECT_EQ(fixture.output.module_data, nullptr);
     EXPECT_EQ(host->messages, std::vector<std::string>{c.line});
     EXPECT_EQ(host->closes, c.created ? 1 : 0);
-    if (std::string(c.source) == "SONG.OGG") {
+    if (c.source == "SONG.OGG" || c.source.size() > 300) {
       EXPECT_TRUE(host->opened_names.empty());
     }
     if (c.created) {
