@@ -17,17 +17,15 @@ cat "$work"/sonicpi-*.raw > "$work/music.raw"
 sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/music.raw" "$work/music.wav"
 wav_bytes=$(stat -c %s "$work/music.wav")
 
-# Best wall time of the runs, in seconds; the command's output file is left in place.
+# Least processor time (user + system) of the runs, in seconds: on a shared machine it is steadier
+# than the wall clock. The command's output file is left in place.
 best_time() {
-  local best="" start end elapsed
+  local best="" spent
   for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    "$@" > /dev/null
-    end=$(date +%s%N)
-    elapsed=$((end - start))
-    if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
+    spent=$( { TIMEFORMAT='%3U %3S'; time "$@" > /dev/null 2>&1; } 2>&1 | awk '{ printf "%.3f", $1 + $2 }')
+    if [ -z "$best" ] || awk -v a="$spent" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$spent; fi
   done
-  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+  echo "$best"
 }
 
 flac_time() { # level
@@ -38,7 +36,7 @@ ref5_size=$(stat -c %s "$work/ref5.flac")
 ref8_time=$(flac_time 8)
 ref8_size=$(stat -c %s "$work/ref8.flac")
 
-echo "input: the sonic-pi recordings joined, $wav_bytes bytes of WAV; best of $runs runs"
+echo "input: the sonic-pi recordings joined, $wav_bytes bytes of WAV; processor seconds, best of $runs runs"
 printf "flac -5: %d bytes (%.1f %% of the WAV), %.3f s\n" "$ref5_size" "$(awk -v a="$ref5_size" -v b="$wav_bytes" 'BEGIN{print 100*a/b}')" "$ref5_time"
 printf "flac -8: %d bytes (%.1f %% of the WAV), %.3f s\n" "$ref8_size" "$(awk -v a="$ref8_size" -v b="$wav_bytes" 'BEGIN{print 100*a/b}')" "$ref8_time"
 echo

@@ -25,14 +25,16 @@ int32_t floor_log2(uint32_t v) {
 uint32_t rice_best_parameter(uint32_t sum, int32_t count) {
   const uint32_t c = static_cast<uint32_t>(count);
   const uint32_t base = sum - c / 2u;  // wraps for tiny sums, which then picks 0
+  // The cost falls and then rises with k (each step adds c and saves about half of what the
+  // previous one saved), so the walk stops at the first minimum: the smallest k of least cost,
+  // as a search over every k gives. Only the cost at k = 0 can wrap, and then it is the least.
   uint32_t best_k = 0;
   uint32_t best_cost = base + c;
   for (uint32_t k = 1; k <= MAX_RICE_PARAMETER; ++k) {
     const uint32_t cost = (base >> k) + (k + 1u) * c;
-    if (cost < best_cost) {
-      best_cost = cost;
-      best_k = k;
-    }
+    if (cost >= best_cost) break;
+    best_cost = cost;
+    best_k = k;
   }
   return best_k;
 }
@@ -120,18 +122,21 @@ uint32_t rice_bits_lpc(rice_choice& choice, int32_t pmin, int32_t pmax, const in
 
 void write_residual(bit_writer& bw, const rice_choice& choice, const int32_t* residual, int32_t n,
                     int32_t predictor_order) {
-  bitwriter_writebits(bw, 2, 0);
-  bitwriter_writebits(bw, 4, static_cast<uint32_t>(choice.porder));
+  // A local copy keeps the writer's state in registers across the inner loop.
+  bit_writer local = bw;
+  bitwriter_writebits(local, 2, 0);
+  bitwriter_writebits(local, 4, static_cast<uint32_t>(choice.porder));
   const int32_t partitions = 1 << choice.porder;
   const int32_t span = n >> choice.porder;
   int32_t position = predictor_order;
   for (int32_t i = 0; i < partitions; ++i) {
     const int32_t k = choice.rice_params[i];
-    bitwriter_writebits(bw, 4, static_cast<uint32_t>(k));
+    bitwriter_writebits(local, 4, static_cast<uint32_t>(k));
     int32_t stop = (i + 1) * span;
     if (stop > n) stop = n;
-    for (; position < stop; ++position) bitwriter_put_rice(bw, k, residual[position]);
+    for (; position < stop; ++position) bitwriter_put_rice(local, k, residual[position]);
   }
+  bw = local;
 }
 
 void output_residual(encoder_context& context, int32_t channel) {

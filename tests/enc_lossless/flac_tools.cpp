@@ -127,13 +127,11 @@ encode_result encode_file(const pcm& input, const fs::path& out, const encode_op
   std::vector<uint8_t> file(params->header_buffer, params->header_buffer + header_length);
   std::vector<uint8_t> frame(static_cast<size_t>(params->max_frame_size));
 
-  std::vector<size_t> lengths = options.block_lengths;
-  if (lengths.empty()) {
-    for (size_t left = input.frames(); left > 0;) {
-      const size_t take = std::min(left, static_cast<size_t>(result.block_size));
-      lengths.push_back(take);
-      left -= take;
-    }
+  std::vector<size_t> lengths;
+  for (size_t left = input.frames(); left > 0;) {
+    const size_t take = std::min(left, static_cast<size_t>(result.block_size));
+    lengths.push_back(take);
+    left -= take;
   }
   size_t position = 0;
   uint32_t written = 0;

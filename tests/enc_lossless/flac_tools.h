@@ -43,7 +43,6 @@ struct encode_options {
   int32_t level = 5;
   int32_t padding = -1;
   std::vector<std::pair<std::string, std::string>> tags;
-  std::vector<size_t> block_lengths;  // frames per call; empty: the encoder's block size, last one shorter
 };
 
 struct encode_result {
@@ -55,7 +54,8 @@ struct encode_result {
   size_t frames_written = 0;
 };
 
-// Runs the encoder core and writes header, frames and the patched total and MD5 like the writer.
+// Runs the encoder core in blocks of its own size (the last one shorter) and writes header,
+// frames and the patched total and MD5 as the writer does.
 encode_result encode_file(const pcm& input, const fs::path& out, const encode_options& options = {});
 
 struct run_result {

@@ -162,34 +162,49 @@ TEST(Stereo, RewritingAndShortFrames) {
   EXPECT_EQ(c.frame.subframes[1].sample_bits, 16);
 }
 
-TEST(Frames, EverySubframeTypeThroughTheReferenceTool) {
-  if (!have_tool("flac")) GTEST_SKIP() << "flac not installed";
-  temp_dir dir("types");
-  // Level 8 (LPC up to order 12): a silent block (CONSTANT), a music-like block (LPC), a block of
-  // 10 samples (FIXED: not longer than the order) and a last block of 4 samples (VERBATIM).
-  pcm input = make_mixed(1, 4608 + 4608 + 10 + 4);
-  std::fill(input.samples.begin(), input.samples.begin() + 4608, int16_t{0});
-  encode_options options;
-  options.level = 8;
-  options.block_lengths = {4608, 4608, 10, 4};
-  const fs::path file = dir.file("types.flac");
-  ASSERT_TRUE(encode_file(input, file, options).ok);
-  EXPECT_EQ(flac_test_file(file), "");
-  std::vector<int16_t> decoded;
-  std::string error;
-  ASSERT_TRUE(flac_decode_raw(file, decoded, error)) << error;
-  EXPECT_TRUE(decoded == input.samples);
-
-  const run_result analysis = run("flac -a -s -f -o " + quote(dir.file("types.ana")) + " " + quote(file));
-  ASSERT_EQ(analysis.status, 0) << analysis.output;
-  std::vector<std::string> types;
-  const std::vector<uint8_t> text = read_bytes(dir.file("types.ana"));
+// The subframe types, in order, that the reference tool's analysis reports for a file.
+std::vector<std::string> analysed_types(const temp_dir& dir, const fs::path& file) {
+  const fs::path report_file = dir.file(file.stem().string() + ".ana");
+  const run_result analysis = run("flac -a -s -f -o " + quote(report_file) + " " + quote(file));
+  EXPECT_EQ(analysis.status, 0) << analysis.output;
+  const std::vector<uint8_t> text = read_bytes(report_file);
   const std::string report(text.begin(), text.end());
+  std::vector<std::string> types;
   for (size_t at = report.find("type="); at != std::string::npos; at = report.find("type=", at + 1)) {
     if (at > 0 && report[at - 1] != '\t') continue;  // residual_type=
     types.push_back(report.substr(at + 5, report.find_first_of("\t\n", at) - at - 5));
   }
-  EXPECT_EQ(types, (std::vector<std::string>{"CONSTANT", "LPC", "FIXED", "VERBATIM"})) << report.substr(0, 2000);
+  return types;
+}
+
+TEST(Frames, EverySubframeTypeThroughTheReferenceTool) {
+  if (!have_tool("flac")) GTEST_SKIP() << "flac not installed";
+  temp_dir dir("types");
+  // Level 8 (LPC up to order 12): a silent block (CONSTANT), a music-like block (LPC) and a last
+  // block of 10 samples (FIXED: not longer than the order); a stream of 4 samples (VERBATIM).
+  struct stream {
+    const char* name;
+    size_t frames;
+    bool silent_start;
+    std::vector<std::string> types;
+  };
+  const stream streams[] = {{"three", 4608 + 4608 + 10, true, {"CONSTANT", "LPC", "FIXED"}},
+                            {"short", 4, false, {"VERBATIM"}}};
+  for (const stream& s : streams) {
+    SCOPED_TRACE(s.name);
+    pcm input = make_mixed(1, s.frames);
+    if (s.silent_start) std::fill(input.samples.begin(), input.samples.begin() + 4608, int16_t{0});
+    encode_options options;
+    options.level = 8;
+    const fs::path file = dir.file(std::string(s.name) + ".flac");
+    ASSERT_TRUE(encode_file(input, file, options).ok);
+    EXPECT_EQ(flac_test_file(file), "");
+    std::vector<int16_t> decoded;
+    std::string error;
+    ASSERT_TRUE(flac_decode_raw(file, decoded, error)) << error;
+    EXPECT_TRUE(decoded == input.samples);
+    EXPECT_EQ(analysed_types(dir, file), s.types);
+  }
 }
 
 TEST(Frames, VerbatimFramesOfManyChannelsFitTheStatedBound) {

@@ -2,6 +2,8 @@
 // and the stored MD5, flac -d must give back the exact samples.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "flac_tools.h"
 
 using namespace flac_test;
@@ -22,6 +24,14 @@ const input_case inputs[] = {
     {"three_channels", [] { return make_mixed(3, 6000); }},
     {"six_channels", [] { return make_mixed(6, 5000, 48000); }},
     {"eight_channels_noise", [] { return make_noise(8, 4700, 99u, 32767); }},
+    // Streams whose last block is odd or tiny: constant and verbatim frames, the stereo cut at
+    // 32 samples, partition orders limited by the length.
+    {"stereo_1", [] { return make_mixed(2, 1); }},
+    {"stereo_4", [] { return make_mixed(2, 4); }},
+    {"stereo_33", [] { return make_mixed(2, 33); }},
+    {"stereo_4607", [] { return make_mixed(2, 4607); }},
+    {"stereo_5607", [] { return make_mixed(2, 4608 + 999); }},
+    {"mono_8k_1237", [] { return make_sine(1, 1237, 1000.0, 30000.0, 8000); }},
 };
 
 class RoundTrip : public ::testing::TestWithParam<int> {};
