@@ -146,3 +146,44 @@ TEST_F(MpegModule, DecodedLayer2FramesComeOutWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// 128 kbit/s layer III at 44100 Hz: 417-byte frames.
+const header_fields layer3_128{.version = 1, .layer = 3, .bitrate_index = 9, .rate_index = 0, .mode = 1};
+
+// Calls until the first one that delivers PCM; its number (1-based), or 0 when none does.
+int first_output_call(module_driver& d, int limit = 20) {
+  for (int call = 1; call <= limit; ++call) {
+    if (d.decode_call() != MODULE_OK) return 0;
+    if (d.audio.pcm_count != 0) return call;
+  }
+  return 0;
+}
+
+TEST_F(MpegModule, RestartOutputsTheFirstFrameAtOnceWhateverTheSearchSkipped) {
+  const std::vector<uint8_t> junk(300, 0x55);
+  module_driver d(concat({junk, core_test::silent_frames(layer3_128, 10)}));
+  ASSERT_EQ(d.open(), MODULE_OK);
+  ASSERT_EQ(d.first_frame(), MODULE_OK);
+  d.restart(junk.size());
+  EXPECT_EQ(first_output_call(d), 1);
+  EXPECT_EQ(d.audio.pcm_count, 2304u);
+}
+
+TEST_F(MpegModule, SeekVerifiesAndWarmsUp) {
+  struct { int bitrate_index; int first_output; } cases[] = {{9, 2}, {7, 3}, {13, 1}};  // 128, 96, 256 kbit/s
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bitrate_index);
+    header_fields f = layer3_128;
+    f.bitrate_index = c.bitrate_index;
+    module_driver d(core_test::silent_frames(f, 30));
+    ASSERT_EQ(d.open(), MODULE_OK);
+    ASSERT_EQ(d.first_frame(), MODULE_OK);
+    mpegaudio_clear(&d.audio, 0);
+    d.position = 10 * core_test::frame_length(f) + 50;  // inside a frame
+    EXPECT_EQ(first_output_call(d), c.first_output + 0);
+  }
+}
+
+}  // namespace
