@@ -1,6 +1,7 @@
 // The conformance streams with the reference decoder's 16-bit output, and what each one tests.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct conformance_stream {
   reference_fit fit;
   unsigned trailing_zero_samples = 0;  // for trailing_zeros (all channels together)
 };
+
+inline void PrintTo(const conformance_stream& s, std::ostream* os) { *os << s.name; }
 
 inline const std::vector<conformance_stream>& conformance_streams() {
   static const std::vector<conformance_stream> streams = {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,9 +33,22 @@ inline int run_command(const std::string& command, const std::string& log = "") 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A fresh folder for one test's files under the build tree.
+// A fresh folder for one test's files under the build tree, one per process (ctest runs the
+// cases of one binary in parallel processes), removed when the process ends.
 inline std::string work_dir(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(ZINTARO_BUILD_DIR) / "tests" / "dec_mpegaudio_work" / name;
+  static const std::filesystem::path root = [] {
+    const std::filesystem::path r = std::filesystem::path(ZINTARO_BUILD_DIR) / "tests" / "dec_mpegaudio_work" /
+                                    ("p" + std::to_string(getpid()));
+    std::filesystem::remove_all(r);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(std::filesystem::path(ZINTARO_BUILD_DIR) / "tests" / "dec_mpegaudio_work" /
+                                      ("p" + std::to_string(getpid())),
+                                  ignored);
+    });
+    return r;
+  }();
+  const std::filesystem::path dir = root / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
@@ -71,8 +85,11 @@ struct zhost_result {
 inline std::string zhost_path() { return ZINTARO_ZHOST; }
 inline std::string decoder_plugin_path() { return std::string(ZINTARO_PLUGIN_DIR) + "/dec_mpegaudio.so"; }
 
+// The stand-in is built, has its decode command, and the plug-in is there.
 inline bool zhost_ready() {
-  return std::filesystem::exists(zhost_path()) && std::filesystem::exists(decoder_plugin_path());
+  static const bool ready = std::filesystem::exists(zhost_path()) && std::filesystem::exists(decoder_plugin_path()) &&
+                            run_command(quoted(zhost_path()) + " decode --help > /dev/null 2>&1") == 0;
+  return ready;
 }
 
 #define REQUIRE_ZHOST()                                                     \
@@ -82,7 +99,7 @@ inline bool zhost_ready() {
 
 #define REQUIRE_TOOL(name)                                                  \
   do {                                                                      \
-    if (!mpeg_test::tool_available(name)) GTEST_SKIP() << name " is not installed"; \
+    if (!mpeg_test::tool_available(name)) GTEST_SKIP() << (name) << " is not installed"; \
   } while (0)
 
 // `zhost decode INPUT -o OUT [options]`: the plug-in run the way the player runs it.
