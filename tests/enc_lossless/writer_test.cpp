@@ -242,6 +242,26 @@ TEST_F(PluginWriter, NothingWrittenGivesAnEmptyValidStream) {
   EXPECT_EQ(check.status, 0) << check.output;
 }
 
+TEST_F(PluginWriter, EstimatedTotalWhileOpen) {
+  // Play time x rate in 64 bits: 60,000 s at 44.1 kHz exceeds 2^31 - 1 and is announced as 0
+  // (unknown) instead of a wrapped count; 100 s gives 4,410,000.
+  struct row {
+    uint32_t play_time_s;
+    uint32_t expected;
+  };
+  for (const row& r : {row{60000, 0}, row{100, 4410000}, row{0, 0}}) {
+    entry_.play_time_s = r.play_time_s;
+    ASSERT_EQ(table().out_reopen(&output_), 0);
+    for (auto& [handle, file] : fake_player::files) std::fflush(file);
+    const std::vector<uint8_t> header = read_bytes(fake_player::local_name(fake_player::opened.back()));
+    ASSERT_GE(header.size(), 26u);
+    const uint32_t total = static_cast<uint32_t>(header[22]) << 24 | static_cast<uint32_t>(header[23]) << 16 |
+                           static_cast<uint32_t>(header[24]) << 8 | header[25];
+    EXPECT_EQ(total, r.expected) << r.play_time_s;
+    table().out_close(&output_);
+  }
+}
+
 TEST_F(PluginWriter, OpenFailuresAndTheirMessages) {
   output_.entry = nullptr;
   EXPECT_NE(table().out_reopen(&output_), 0);
