@@ -36,6 +36,12 @@ class VorbisRoundTrip : public ::testing::Test {
     const auto counted = in_dir("soxi -s " + name);
     return counted.status == 0 ? std::stol(counted.output) : -1;
   }
+  // RMS amplitude that `sox INPUTS -n EFFECTS stat` reports.
+  double rms_amplitude(const std::string& sox_inputs, const std::string& effects = "") {
+    const auto measured = in_dir("sox " + sox_inputs + " -n " + effects + " stat");
+    const std::size_t at = measured.output.find("RMS     amplitude:");
+    return at == std::string::npos ? -1.0 : std::strtod(measured.output.c_str() + at + 18, nullptr);
+  }
   // ogginfo must accept the file; gives its report.
   std::string accepted_report(const std::string& name) {
     const auto info = in_dir("ogginfo " + name);
@@ -65,7 +71,7 @@ double report_figure(const std::string& report, const std::string& label) {
   return at == std::string::npos ? -1 : std::strtod(report.c_str() + at + label.size() + 2, nullptr);
 }
 
-TEST_F(VorbisRoundTrip, EveryInputFormatDecodesToTheInputsSampleCount) {
+TEST_F(VorbisRoundTrip, EveryInputFormatComesBackWithItsLengthAndItsSignal) {
   const struct {
     const char* sox_format;
     double seconds;
@@ -90,6 +96,11 @@ TEST_F(VorbisRoundTrip, EveryInputFormatDecodesToTheInputsSampleCount) {
     const auto decoded = in_dir("oggdec -Q -o OUT.WAV IN.OGG");
     ASSERT_EQ(decoded.status, 0) << decoded.output;
     EXPECT_EQ(sample_frames("OUT.WAV"), sample_frames("IN.WAV"));
+    // The decoded signal is the input's up to coding noise: a wrong scale, sign or offset in
+    // the conversion to the writer's floats leaves a residual as large as the signal.
+    const double residual = rms_amplitude("-m -v 1 IN.WAV -v -1 OUT.WAV");
+    EXPECT_GE(residual, 0.0);
+    EXPECT_LT(residual, 0.2 * rms_amplitude("IN.WAV"));
   }
 }
 
@@ -167,9 +178,7 @@ TEST_F(VorbisRoundTrip, LowpassOptionCutsTheHighBand) {
     const auto run = convert("NOISE.WAV --writer OGGV -oggv_enq 0.5 " + options);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(in_dir("oggdec -Q -o DECODED.WAV NOISE.OGG").status, 0);
-    const auto measured = in_dir("sox DECODED.WAV -n sinc 9k stat");
-    const std::size_t at = measured.output.find("RMS     amplitude:");
-    return at == std::string::npos ? -1.0 : std::strtod(measured.output.c_str() + at + 18, nullptr);
+    return rms_amplitude("DECODED.WAV", "sinc 9k");
   };
   const double library_default = high_band_rms("");
   const double cut_at_6khz = high_band_rms("-oggv_lpf 6");
