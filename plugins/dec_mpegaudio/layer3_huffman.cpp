@@ -2,6 +2,8 @@
 // count1 quadruples becomes 576 spectral values. The band map drives the write position, stride
 // and gain, so long, short and mixed blocks share one loop; mid/side decoding and the
 // bookkeeping that intensity stereo needs ride along in the same pass.
+#include <cstring>
+
 #include "frame_bit_reader.h"
 #include "layer3.h"
 #include "tables_huffman.h"
@@ -58,6 +60,12 @@ class huffman_kernel {
     const uint32_t end = part2_start + record_.part2_3_length;
     pos_ = frame_bits.offset;
     frame_bits.offset = end;
+    if constexpr (Walk == block_walk::short_bands) {
+      // Short windows write interleaved: fill the whole channel first (zeros, or for mid/side the
+      // mid values that an undecoded side leaves on both channels) and let the data overwrite it.
+      if constexpr (MidSide) std::memcpy(base_ + channel_values, base_, channel_values * sizeof(extended));
+      else std::memset(base_, 0, channel_values * sizeof(extended));
+    }
     big_values();
     count1(end);
     if constexpr (Intensity) close_band();
@@ -223,26 +231,13 @@ class huffman_kernel {
     }
   }
 
-  // Every value the data did not reach becomes 0; mid/side copies channel 0 there instead.
+  // Every value the data did not reach becomes 0; mid/side copies channel 0 there instead. The
+  // short walks filled the channel beforehand; a long walk ends in one run up to value 576.
   void clear_rest() {
     if constexpr (Walk == block_walk::long_bands) {
-      for (extended* at = out_; at < base_ + channel_values; ++at) {
-        if constexpr (MidSide) at[channel_values] = at[0];
-        else *at = 0;
-      }
-    } else {
-      for (int32_t left = granule_pairs - pairs_done_; left > 0; --left) {
-        if (--pairs_left_ == 0) {
-          if constexpr (Intensity) band_nonzero_ = false;
-          next_band();
-        }
-        for (int32_t k = 0; k < 2; ++k) {
-          extended* at = out_ + k * stride_;
-          if constexpr (MidSide) at[channel_values] = at[0];
-          else *at = 0;
-        }
-        out_ += 2 * stride_;
-      }
+      const size_t left = static_cast<size_t>(base_ + channel_values - out_);
+      if constexpr (MidSide) std::memcpy(out_ + channel_values, out_, left * sizeof(extended));
+      else std::memset(out_, 0, left * sizeof(extended));
     }
   }
 

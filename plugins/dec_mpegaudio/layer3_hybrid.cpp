@@ -3,6 +3,7 @@
 // odd subbands (folded into the odd window rows). Subbands from max_subband up hold no values:
 // they only pass the stored overlap on.
 #include <cmath>
+#include <cstring>
 
 #include "layer3.h"
 
@@ -83,12 +84,9 @@ overlap_pair flip(overlap_channel& overlap) {
 void pass_upper_subbands(uint32_t n, extended (*output)[32], const overlap_pair& halves) {
   for (uint32_t sb = n; sb < subbands; ++sb) {
     const extended* prev = halves.previous + 18 * sb;
-    extended* store = halves.next + 18 * sb;
-    for (uint32_t s = 0; s < 18; ++s) {
-      output[s][sb] = prev[s];
-      store[s] = 0;
-    }
+    for (uint32_t s = 0; s < 18; ++s) output[s][sb] = prev[s];
   }
+  std::memset(halves.next + 18 * n, 0, 18 * (subbands - n) * sizeof(extended));
 }
 
 }  // namespace

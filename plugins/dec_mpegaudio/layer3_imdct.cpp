@@ -48,7 +48,17 @@ void imdct_long_block(const extended* input, const extended* window, const exten
     o[j] = (x[2 * j + 1] + x[2 * j]) + (x[2 * j - 1] + x[2 * j - 2]);
   }
   // Both 9-point transforms at once; output pair m and 8 - m share their even and odd terms.
-  extended d[18];
+  // Every value d[q] of the 18 is used twice: d[q], q >= 9, by output slots q - 9 and 26 - q,
+  // d[q], q < 9, by next values 8 - q and 9 + q; each is written out as soon as it is known.
+  auto emit = [&](int q, extended value) {
+    if (q >= 9) {
+      output[(q - 9) * output_stride] = value * window[q - 9] + previous[q - 9];
+      output[(26 - q) * output_stride] = value * window[26 - q] + previous[26 - q];
+    } else {
+      next[8 - q] = value * window[26 - q];
+      next[9 + q] = value * window[27 + q];
+    }
+  };
   for (int m = 0; m < 4; ++m) {
     const extended* k = nine_point_cos[m];
     const extended e_even = e[0] + e[2] * k[2] + e[4] * k[4] + e[6] * k[6] + e[8] * k[8];
@@ -57,20 +67,16 @@ void imdct_long_block(const extended* input, const extended* window, const exten
     const extended o_odd = o[1] * k[1] + o[3] * k[3] + o[5] * k[5] + o[7] * k[7];
     const extended low = (o_even + o_odd) * long_odd_scale[m];
     const extended high = (o_even - o_odd) * long_odd_scale[8 - m];
-    d[m] = (e_even + e_odd) + low;
-    d[17 - m] = (e_even + e_odd) - low;
-    d[8 - m] = (e_even - e_odd) + high;
-    d[9 + m] = (e_even - e_odd) - high;
+    const extended sum = e_even + e_odd, difference = e_even - e_odd;
+    emit(m, sum + low);
+    emit(17 - m, sum - low);
+    emit(8 - m, difference + high);
+    emit(9 + m, difference - high);
   }
   const extended middle_odd = (o[0] - o[2] + o[4] - o[6] + o[8]) * long_odd_scale[4];
   const extended middle_even = e[0] - e[2] + e[4] - e[6] + e[8];
-  d[4] = middle_even + middle_odd;
-  d[13] = middle_even - middle_odd;
-  // z[i] for i < 18 completes the previous granule's half; z[18..35] is kept for the next.
-  for (int i = 0; i < 9; ++i) output[i * output_stride] = d[9 + i] * window[i] + previous[i];
-  for (int i = 9; i < 18; ++i) output[i * output_stride] = d[26 - i] * window[i] + previous[i];
-  for (int i = 18; i < 27; ++i) next[i - 18] = d[26 - i] * window[i];
-  for (int i = 27; i < 36; ++i) next[i - 18] = d[i - 27] * window[i];
+  emit(4, middle_even + middle_odd);
+  emit(13, middle_even - middle_odd);
 }
 
 void imdct_short_block(const extended* input, const extended* window, const extended* previous, extended* next,
