@@ -215,4 +215,32 @@ TEST_F(Layer3Plugin, ConformanceStreamsMeetTheFullAccuracyBound) {
   }
 }
 
+// A stream that turns from two channels to one keeps its two output channels: the single-channel
+// frames play on both, as the same frames decoded on their own give them.
+TEST_F(Layer3Plugin, SingleChannelFramesInATwoChannelStreamPlayOnBoth) {
+  const std::string dir = mpeg_test::work_dir("layer3_mode_change");
+  mpeg_test::signal_spec stereo_spec, mono_spec;
+  stereo_spec.frames = mono_spec.frames = 44100;
+  mono_spec.channels = 1;
+  const std::string stereo = mpeg_test::lame_encode(mpeg_test::make_wav(dir + "/s.wav", stereo_spec), dir + "/s.mp3", "-t -b 128 -m s");
+  const std::string mono = mpeg_test::lame_encode(mpeg_test::make_wav(dir + "/m.wav", mono_spec), dir + "/m.mp3", "-t -b 128 -m m");
+  ASSERT_FALSE(stereo.empty());
+  ASSERT_FALSE(mono.empty());
+  std::vector<uint8_t> both = mpeg_test::read_file(stereo);
+  const std::vector<uint8_t> mono_bytes = mpeg_test::read_file(mono);
+  const size_t stereo_frames = mpeg_test::walk_frames(both, 0).size();
+  both.insert(both.end(), mono_bytes.begin(), mono_bytes.end());
+  uint32_t channels = 0;
+  const std::vector<float> out = play(both, 1, &channels);
+  ASSERT_EQ(channels, 2u);
+  const std::vector<float> alone = play(mono_bytes, 1);
+  const size_t first = stereo_frames * 1152;
+  ASSERT_EQ(out.size(), 2 * (first + alone.size()));
+  // The first mono frame still overlaps the stereo tail; from the second on the frames match.
+  for (size_t i = first + 1152; i < first + alone.size(); ++i) {
+    ASSERT_EQ(out[2 * i], out[2 * i + 1]) << i;
+    ASSERT_NEAR(out[2 * i], alone[i - first], 0.01) << i;
+  }
+}
+
 }  // namespace
