@@ -39,13 +39,20 @@ void imdct_tables() {
 void imdct_long_block(const extended* input, const extended* window, const extended* previous, extended* next,
                       extended* output, uint32_t output_stride) {
   const extended* x = input;
-  // Neighbour sums of the inputs, split into the even and the odd cosine halves.
+  // Neighbour sums of the inputs (each input loaded once), split into the even and the odd
+  // cosine halves: e[j] = y[2j], o[j] = y[2j + 1] + y[2j - 1] with y[k] = x[k] + x[k - 1].
   extended e[9], o[9];
+  extended odd_sum = x[1] + x[0];
+  extended last = x[1];
   e[0] = x[0];
-  o[0] = x[1] + x[0];
+  o[0] = odd_sum;
   for (int j = 1; j < 9; ++j) {
-    e[j] = x[2 * j] + x[2 * j - 1];
-    o[j] = (x[2 * j + 1] + x[2 * j]) + (x[2 * j - 1] + x[2 * j - 2]);
+    const extended even_input = x[2 * j], odd_input = x[2 * j + 1];
+    const extended next_odd_sum = odd_input + even_input;
+    e[j] = even_input + last;
+    o[j] = next_odd_sum + odd_sum;
+    odd_sum = next_odd_sum;
+    last = odd_input;
   }
   // Both 9-point transforms at once; output pair m and 8 - m share their even and odd terms.
   // Every value d[q] of the 18 is used twice: d[q], q >= 9, by output slots q - 9 and 26 - q,
@@ -61,10 +68,18 @@ void imdct_long_block(const extended* input, const extended* window, const exten
   };
   for (int m = 0; m < 4; ++m) {
     const extended* k = nine_point_cos[m];
-    const extended e_even = e[0] + e[2] * k[2] + e[4] * k[4] + e[6] * k[6] + e[8] * k[8];
-    const extended e_odd = e[1] * k[1] + e[3] * k[3] + e[5] * k[5] + e[7] * k[7];
-    const extended o_even = o[0] + o[2] * k[2] + o[4] * k[4] + o[6] * k[6] + o[8] * k[8];
-    const extended o_odd = o[1] * k[1] + o[3] * k[3] + o[5] * k[5] + o[7] * k[7];
+    // Each coefficient serves both transforms while it is loaded.
+    extended e_even = e[0], o_even = o[0];
+    extended e_odd = e[1] * k[1], o_odd = o[1] * k[1];
+    for (int j = 2; j < 8; j += 2) {
+      const extended ke = k[j], ko = k[j + 1];
+      e_even += e[j] * ke;
+      o_even += o[j] * ke;
+      e_odd += e[j + 1] * ko;
+      o_odd += o[j + 1] * ko;
+    }
+    e_even += e[8] * k[8];
+    o_even += o[8] * k[8];
     const extended low = (o_even + o_odd) * long_odd_scale[m];
     const extended high = (o_even - o_odd) * long_odd_scale[8 - m];
     const extended sum = e_even + e_odd, difference = e_even - e_odd;
