@@ -94,7 +94,7 @@ int32_t layer3_decode(mpeg_frame_decoder& decoder, uint32_t channel_mode) {
   const uint32_t outputs = channels == 2 && decoder.output_channels == 2 ? 2 : 1;
   const uint32_t granules = lsf ? 1 : 2;
   if (main_data_begin > available) {
-    decode_as_silence(decoder, granules, outputs);
+    decode_as_silence(decoder, granules, decoder.output_channels == 2 ? 2 : 1);
     return decoded;
   }
 
