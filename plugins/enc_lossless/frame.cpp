@@ -63,6 +63,12 @@ bool init_frame(encoder_context& context) {
   return true;
 }
 
+void choose_subframes(encoder_context& context) {
+  for (int32_t c = 0; c < context.channels; ++c) {
+    if (choose_subframe(context, c) < 0) subframe_to_verbatim(context, c);
+  }
+}
+
 void write_utf8_number(bit_writer& bw, uint32_t value) {
   if (value < 0x80u) {
     bitwriter_writebits(bw, 8, value);
@@ -152,10 +158,7 @@ int32_t quorril_encode_frame(encoder_params* params, uint8_t* output, const int1
   update_md5(context, samples);
   copy_samples(context, samples);
   apply_stereo_mode(context);
-  for (int32_t c = 0; c < context.channels; ++c) {
-    // A channel that no predictor can code goes out verbatim: the frame is never lost.
-    if (choose_subframe(context, c) < 0) subframe_to_verbatim(context, c);
-  }
+  choose_subframes(context);
 
   write_frame(context, output);
   if (context.bw.eof != 0) {

@@ -70,6 +70,43 @@ TEST(FrameHeader, DefaultStereoFrameZero) {
   EXPECT_EQ(h.p->context->frame_number, 1);
 }
 
+TEST(FrameCall, RefusalsAndTheDefaultBlockSize) {
+  encoder_holder h;
+  std::vector<uint8_t> frame(static_cast<size_t>(h.p->max_frame_size));
+  const pcm input = make_sine(2, 4608, 440.0, 8000.0);
+  h.p->block_size = 65536;
+  EXPECT_EQ(quorril_encode_frame(h.p, frame.data(), input.samples.data()), -1);
+  h.p->block_size = -1;
+  EXPECT_EQ(quorril_encode_frame(h.p, frame.data(), input.samples.data()), -1);
+  EXPECT_EQ(h.p->context->frame_number, 0);
+  h.p->block_size = 0;  // the size the block duration selects
+  EXPECT_GT(quorril_encode_frame(h.p, frame.data(), input.samples.data()), 0);
+  EXPECT_EQ(h.p->block_size, 4608);
+  EXPECT_EQ(h.p->context->frame_number, 1);
+
+  encoder_params closed{};
+  EXPECT_EQ(quorril_encode_frame(&closed, frame.data(), input.samples.data()), -1);
+  EXPECT_EQ(quorril_encode_frame(nullptr, frame.data(), input.samples.data()), -1);
+  quorril_encode_close(&closed);  // nothing to free
+}
+
+TEST(FrameCall, AChannelThatCannotBePredictedGoesOutVerbatim) {
+  // Residuals beyond 32 bits cannot come from 16-bit input, so the samples are set directly.
+  encoder_holder h(2, 44100, 1);
+  encoder_context& c = *h.p->context;
+  c.block_size = 64;
+  ASSERT_TRUE(init_frame(c));
+  c.max_lpc_order = 0;  // second-order FIXED for every channel
+  for (int i = 0; i < 64; ++i) {
+    c.frame.subframes[0].samples[i] = i % 2 == 0 ? INT32_MAX : INT32_MIN;
+    c.frame.subframes[1].samples[i] = 3 * i;
+  }
+  choose_subframes(c);
+  EXPECT_EQ(c.frame.subframes[0].type, SUBFRAME_VERBATIM);
+  EXPECT_EQ(c.frame.subframes[0].residual[63], INT32_MIN);
+  EXPECT_EQ(c.frame.subframes[1].type, SUBFRAME_FIXED);
+}
+
 TEST(FrameHeader, BlockSizeCodesAndExtras) {
   encoder_holder h;
   struct row {
