@@ -59,7 +59,7 @@ void layer3_granule_pointers(granule_info& record, uint32_t ms_stereo, uint32_t 
 
 int32_t layer3_side_info_mpeg1(granule_info (*records)[2], uint32_t channels, uint32_t ms_stereo,
                                uint32_t sfreq_index) {
-  read(channels == 1 ? 5 : 3);  // private bits
+  [[maybe_unused]] const uint32_t private_bits = read(channels == 1 ? 5 : 3);
   for (uint32_t ch = 0; ch < channels; ++ch) {
     records[0][ch].scfsi = 0;
     records[1][ch].scfsi = read(4);
@@ -72,7 +72,8 @@ int32_t layer3_side_info_mpeg1(granule_info (*records)[2], uint32_t channels, ui
       if (big_values > max_big_values) return 2;
       record.global_gain = read(8);
       record.scalefac_compress = read(4);
-      if (read(1)) {  // window switching
+      const uint32_t window_switching_flag = read(1);
+      if (window_switching_flag) {
         record.block_type = read(2);
         record.mixed_block_flag = read(1);
         record.table_select[0] = read(5);
@@ -107,7 +108,7 @@ int32_t layer3_side_info_mpeg1(granule_info (*records)[2], uint32_t channels, ui
 
 int32_t layer3_side_info_lsf(granule_info (*records)[2], uint32_t channels, uint32_t ms_stereo,
                              uint32_t sfreq_index) {
-  read(channels);  // private bits
+  [[maybe_unused]] const uint32_t private_bits = read(channels);
   for (uint32_t ch = 0; ch < channels; ++ch) {
     granule_info& record = records[0][ch];
     record.scfsi = 0;
@@ -117,7 +118,8 @@ int32_t layer3_side_info_lsf(granule_info (*records)[2], uint32_t channels, uint
     record.global_gain = read(8);
     record.scalefac_compress = read(9);
     record.preflag = 0;  // set by the scale-factor reader
-    if (read(1)) {       // window switching
+    const uint32_t window_switching_flag = read(1);
+    if (window_switching_flag) {
       record.block_type = read(2);
       record.mixed_block_flag = read(1);
       record.table_select[0] = read(5);
