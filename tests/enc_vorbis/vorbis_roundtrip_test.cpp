@@ -207,6 +207,21 @@ TEST_F(VorbisRoundTrip, OutputThatCannotBeCreatedGivesTheOpenLine) {
   EXPECT_NE(run.output.find("oggenc error: cannot open output file!"), std::string::npos) << run.output;
 }
 
+TEST_F(VorbisRoundTrip, OnlyLongInputsShowProgress) {
+  const struct {
+    double seconds;
+    bool progress;
+  } cases[] = {{29.0, false}, {31.0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    ASSERT_EQ(in_dir("sox -n -r 8000 -c 1 -b 16 QUIET.WAV trim 0 " + std::to_string(c.seconds)).status, 0);
+    const auto run = convert("QUIET.WAV --writer OGGV -oggv_enq 0.1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("zhost convert: 100%") != std::string::npos, c.progress) << run.output;
+    EXPECT_EQ(run.output.find("zhost convert: 50%") != std::string::npos, c.progress);
+  }
+}
+
 TEST_F(VorbisRoundTrip, HelpWriterPrintsTheUsage) {
   const auto run = in_dir(std::string(ZINTARO_ZHOST) + " help-writer OGGV --plugins " + ZINTARO_PLUGIN_DIR);
   ASSERT_EQ(run.status, 0) << run.output;
