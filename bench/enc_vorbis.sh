@@ -10,6 +10,7 @@ zhost=$build/zhost
 for tool in oggdec oggenc; do
   command -v $tool > /dev/null || { echo "enc_vorbis bench: $tool missing" >&2; exit 1; }
 done
+[ -x /usr/bin/time ] || { echo "enc_vorbis bench: /usr/bin/time missing" >&2; exit 1; }
 [ -x "$zhost" ] || { echo "enc_vorbis bench: $zhost missing (build first)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -17,13 +18,11 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 oggdec -Q -b 16 -o MUSIC.WAV "$shared/material/music/sectoid-escape-from-chaosland.ogg"
 
-now() { date +%s.%N; }
-seconds() { # command...: its wall time
-  local start end
-  start=$(now)
-  "$@" > /dev/null 2>&1 || { echo "enc_vorbis bench: '$*' failed" >&2; exit 1; }
-  end=$(now)
-  awk -v s="$start" -v e="$end" 'BEGIN { print e - s }'
+# Processor time (user + system) of one command: steadier than wall time on a shared machine.
+seconds() {
+  /usr/bin/time -f "%U %S" -o "$work/time.txt" "$@" > /dev/null 2>&1 ||
+    { echo "enc_vorbis bench: '$*' failed" >&2; exit 1; }
+  awk '{ print $1 + $2 }' "$work/time.txt"
 }
 smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 
@@ -36,4 +35,4 @@ done
 [ -s MUSIC.OGG ] || { echo "enc_vorbis bench: the plug-in wrote no MUSIC.OGG" >&2; exit 1; }
 
 awk -v p="$plugin" -v o="$peer" 'BEGIN {
-  printf "enc_vorbis: plug-in %.3f s, oggenc -q 4 %.3f s, ratio %.3f (target <= 1.05)\n", p, o, p / o }'
+  printf "enc_vorbis: plug-in %.3f s, oggenc -q 4 %.3f s of processor time, ratio %.3f (target <= 1.05)\n", p, o, p / o }'
