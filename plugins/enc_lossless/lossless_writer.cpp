@@ -86,10 +86,10 @@ bool compose_numbered_name(const pei& entry, writer_name& name) {
   return name.assign(joined);
 }
 
-bool write_frame_out(lossless_writer_state& state, const int16_t* samples) {
+// A refused frame is not written; its samples are counted and in the MD5 all the same.
+void write_frame_out(lossless_writer_state& state, const int16_t* samples) {
   const int32_t length = quorril_encode_frame(&state.parameters, state.frame_buffer, samples);
   if (length > 0) writer_file_write(state.file, state.frame_buffer, static_cast<uint32_t>(length));
-  return length > 0;
 }
 
 }  // namespace
