@@ -17,7 +17,7 @@ configure x64
 configure x64-asan -DZINTARO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 for tree in x86 x64 x64-asan; do
-  echo "== building build/$tree"
+  echo "== building build/$tree (at ${SECONDS}s)"
   cmake --build "build/$tree" -j "$jobs" 2>&1 | grep -E 'warning|error|Error' || true
   cmake --build "build/$tree" -j "$jobs" > /dev/null
 done
@@ -26,7 +26,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 passed=0 failed=0
 for tree in x86 x64 x64-asan; do
-  echo "== testing build/$tree"
+  echo "== testing build/$tree (at ${SECONDS}s)"
   if ctest --test-dir "build/$tree" -j "$jobs" --output-on-failure > "build/$tree.ctest.log" 2>&1; then
     tail -n 3 "build/$tree.ctest.log"
   else
@@ -38,7 +38,7 @@ for tree in x86 x64 x64-asan; do
   passed=$((passed + total - bad)); failed=$((failed + bad))
 done
 
-echo "== comparing the two architectures"
+echo "== comparing the two architectures (at ${SECONDS}s)"
 if ./tests/cross_arch.sh build/x86 build/x64; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 echo "all trees: $passed passed, $failed failed"
