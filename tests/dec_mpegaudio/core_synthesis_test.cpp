@@ -3,27 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <random>
-#include <regex>
-#include <sstream>
 #include <vector>
 
+#include "core_window_file.h"
 #include "decoder_tables.h"
 #include "synth_stage.h"
 
 namespace {
 
 std::vector<long double> window_from_file() {
-  std::ifstream in(std::string(ZINTARO_SHARED_DIR) + "/mpeg-tables/dewindow");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string s = text.str();
-  std::vector<long double> d(512);
-  const std::regex entry(R"(D\[\s*(\d+)\]\s*=\s*(-?[0-9.]+))");
-  for (std::sregex_iterator it(s.begin(), s.end(), entry), end; it != end; ++it)
-    d[std::stoi((*it)[1])] = std::round(std::stold((*it)[2]) * 65536) / 65536;  // multiples of 2^-16
+  std::vector<long double> d;
+  for (double value : core_test::window_file_values())
+    d.push_back(std::round(static_cast<long double>(value) * 65536) / 65536);  // multiples of 2^-16
   return d;
 }
 
@@ -71,6 +64,7 @@ class SynthStage : public ::testing::Test {
 
 TEST_F(SynthStage, MatchesTheStandardFilterMonoAndStereo) {
   const std::vector<long double> d = window_from_file();
+  ASSERT_EQ(d.size(), 512u);
   std::mt19937 random(7);
   std::uniform_real_distribution<double> value(-1.0, 1.0);
   for (uint32_t channels : {1u, 2u}) {

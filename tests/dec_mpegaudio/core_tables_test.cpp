@@ -7,12 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "core_window_file.h"
 #include "tables_huffman.h"
 #include "tables_layer2.h"
 #include "tables_layer3.h"
@@ -97,11 +96,7 @@ TEST(MpegTables, KnownCodewordsDecodeToTheirValues) {
 }
 
 TEST(MpegTables, SynthesisWindowKeepsItsSymmetryAndRows) {
-  const std::string text = read_file(std::string(ZINTARO_SHARED_DIR) + "/mpeg-tables/dewindow");
-  std::map<int, double> d;
-  const std::regex entry(R"(D\[\s*(\d+)\]\s*=\s*(-?[0-9.]+))");
-  for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it)
-    d[std::stoi((*it)[1])] = std::stod((*it)[2]);
+  const std::vector<double> d = core_test::window_file_values();
   ASSERT_EQ(d.size(), 512u);
   for (int j = 1; j <= 15; ++j)
     for (int m = 0; m < 16; ++m)
