@@ -20,11 +20,11 @@ struct ratio_pair {
 };
 
 // Applies one band window: values from `start` in steps of `stride`, `count` of them.
-void apply_position(extended* left, extended* right, const ratio_pair& ratio, uint32_t position, int32_t start,
-                    int32_t stride, int32_t count) {
-  if (position == is_position_unused) return;
-  if (position >= ratio.positions) position = ratio.positions - 1;
-  const extended l = ratio.left[position], r = ratio.right[position];
+void apply_position(extended* left, extended* right, const ratio_pair& ratio, uint32_t intensity_position,
+                    int32_t start, int32_t stride, int32_t count) {
+  if (intensity_position == is_position_unused) return;
+  if (intensity_position >= ratio.positions) intensity_position = ratio.positions - 1;
+  const extended l = ratio.left[intensity_position], r = ratio.right[intensity_position];
   for (int32_t i = 0, at = start; i < count && at < 576; ++i, at += stride) {
     const extended v = to_float32(left[at]);
     left[at] = v * l;
@@ -88,13 +88,13 @@ void layer3_intensity_stereo(extended* values, const uint8_t* scalefactors, cons
       const int32_t first = record.max_band[w];
       if (first > layout.first_short_band) long_part_free = false;
       for (int32_t band = first < 0 ? 0 : first; band < 12; ++band) {
-        const uint32_t position = scalefactors[sf_base + 3 * band + w];
-        apply_position(left, right, ratio, position, mixed_short_start(sfreq_index, band) + w, 3,
+        const uint32_t intensity_position = scalefactors[sf_base + 3 * band + w];
+        apply_position(left, right, ratio, intensity_position, mixed_short_start(sfreq_index, band) + w, 3,
                        mixed_short_width(sfreq_index, band));
       }
       if (first <= 12) {
-        const uint32_t position = scalefactors[sf_base + 33 + w];
-        apply_position(left, right, ratio, position, bands.short_start[12] + w, 3, bands.short_width[12]);
+        const uint32_t intensity_position = scalefactors[sf_base + 33 + w];
+        apply_position(left, right, ratio, intensity_position, bands.short_start[12] + w, 3, bands.short_width[12]);
       }
     }
     if (mixed && long_part_free) {
@@ -111,8 +111,8 @@ void layer3_intensity_stereo(extended* values, const uint8_t* scalefactors, cons
   }
   for (; band < 22; ++band) {
     const int32_t source = band < 21 ? band : 20;
-    uint32_t position = scalefactors[source];
-    if (record.preflag) position -= pretab[source];
-    apply_position(left, right, ratio, position, bands.long_start[band], 1, bands.long_width[band]);
+    uint32_t intensity_position = scalefactors[source];
+    if (record.preflag) intensity_position -= pretab[source];
+    apply_position(left, right, ratio, intensity_position, bands.long_start[band], 1, bands.long_width[band]);
   }
 }
