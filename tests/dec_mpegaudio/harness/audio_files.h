@@ -65,7 +65,7 @@ inline std::optional<pcm_audio> read_wav(const std::string& path) {
     } else if (!std::memcmp(&b[pos], "data", 4)) {
       if (format == 3 && bits == 32) {
         out.samples.resize(avail / 4);
-        std::memcpy(out.samples.data(), &b[body], out.samples.size() * 4);
+        if (!out.samples.empty()) std::memcpy(out.samples.data(), &b[body], out.samples.size() * 4);
       } else if (format == 1 && bits == 16) {
         out.samples.resize(avail / 2);
         for (size_t i = 0; i < out.samples.size(); ++i)
@@ -83,7 +83,7 @@ inline std::optional<pcm_audio> read_wav(const std::string& path) {
 inline std::vector<float> read_raw_f32(const std::string& path, float scale = 1.0f) {
   const std::vector<uint8_t> b = read_file(path);
   std::vector<float> s(b.size() / 4);
-  std::memcpy(s.data(), b.data(), s.size() * 4);
+  if (!s.empty()) std::memcpy(s.data(), b.data(), s.size() * 4);
   if (scale != 1.0f)
     for (float& x : s) x *= scale;
   return s;

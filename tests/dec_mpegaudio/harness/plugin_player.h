@@ -132,6 +132,11 @@ class player_stream {
     const int32_t result = table_->dec_decode(&audio_, &stream_);
     consume();
     ++calls_;
+    // More than one call may write (max_frame_samples per channel, or one frame's bytes).
+    if (audio_.pcm_count > pcm_.size() * (options_.passthrough ? sizeof(float) : 1)) {
+      ++oversized_outputs_;
+      return result;
+    }
     if (result == 0 && audio_.pcm_count) {
       if (options_.passthrough) {
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(pcm_.data());
@@ -169,6 +174,7 @@ class player_stream {
   stream_record& stream() { return stream_; }
   const decoder_module_table& table() const { return *table_; }
   size_t calls() const { return calls_; }
+  size_t oversized_outputs() const { return oversized_outputs_; }
 
  private:
   void set_input(const std::vector<uint8_t>& data, size_t offset) {
@@ -209,6 +215,7 @@ class player_stream {
   std::vector<uint8_t> pending_;
   std::vector<float> pcm_;
   size_t calls_ = 0;
+  size_t oversized_outputs_ = 0;
 };
 
 }  // namespace mpeg_test
