@@ -4,6 +4,9 @@
 
 namespace {
 
+// Samples of warm-up frames, which are synthesised but not delivered (shared scratch).
+float warmup_samples[2 * 1152];
+
 int32_t pass_frame_through(mpeg_stream_state& state, audio_record& audio) {
   const int32_t found = sync_frames(state, search_mode::decode);
   if (found != 0) return found;
@@ -47,11 +50,14 @@ int32_t mpegaudio_decode(audio_record* audio, stream_record* stream) {
   if (state.frame_counter <= state.skip_frames) return MODULE_OK;
 
   mpeg_frame_decoder& decoder = *state.decoder;
-  if (decode_frame(decoder, audio->channel_mode) == 0)
-    state.good_frames += 1;
-  else
-    state.good_frames = 0;
-  if (state.good_frames < state.warmup_frames) return MODULE_OK;
+  const bool decoded = decode_frame(decoder, audio->channel_mode) == 0;
+  state.good_frames = decoded ? state.good_frames + 1 : 0;
+  if (state.good_frames < state.warmup_frames) {
+    // A warm-up frame still runs through the filter bank, so that the first frame delivered
+    // starts from the stream's synthesis history rather than from what preceded a seek.
+    if (decoded) synth_granules(*decoder.stage, warmup_samples);
+    return MODULE_OK;
+  }
 
   synth_granules(*decoder.stage, static_cast<float*>(audio->pcm_buffer));
   audio->pcm_count = state.frame_samples;
