@@ -187,6 +187,10 @@ def layer3_source(text):
         m = re.match(r"nr_of_sfb row(\d): long (.*) ; short (.*) ; mixed (.*)", line)
         if m:
             counts[int(m.group(1))] = [[int(v) for v in m.group(k).split()] for k in (2, 3, 4)]
+    # The file's 24000 Hz long row has 330 at boundary 18; streams are coded with 332 (bands of
+    # 54 and 62 values there), as encoders and peer decoders agree.
+    assert long_rows[24000][18] == 330
+    long_rows[24000][18] = 332
     long_rows[11025] = long_rows[12000] = long_rows[16000]
     short_rows[11025] = short_rows[12000] = short_rows[16000]
     long_rows[8000], short_rows[8000] = LONG_8000, SHORT_8000

@@ -150,6 +150,7 @@ TEST(MpegTables, BandTablesCoverTheGranule) {
   EXPECT_EQ(band_tables[8].short_start[9], 480);
   EXPECT_EQ(band_tables[8].short_width[12], 26);
   EXPECT_EQ(band_tables[6].long_start[5], band_tables[5].long_start[5]);
+  EXPECT_EQ(band_tables[4].long_start[18], 332);  // corrected from the table file's 330
 }
 
 TEST(MpegTables, GeneratedSourcesMatchTheGenerator) {
