@@ -97,7 +97,8 @@ TEST_F(Layer3Plugin, EveryVersionMatchesMpg123) {
       {"mpeg1_32k_mono", 32000, 1, "-t -b 64 -m m"},   {"mpeg2_22k_joint", 22050, 2, "-t -b 64 -m j"},
       {"mpeg2_22k_crc", 22050, 2, "-t -b 56 -m j -p"}, {"mpeg2_16k_mono", 16000, 1, "-t -b 32 -m m"},
       {"mpeg25_11k_joint", 11025, 2, "-t -b 32 -m j"}, {"mpeg25_8k_stereo", 8000, 2, "-t -b 16 -m s"},
-      {"mpeg1_44k_vbr", 44100, 2, "-t -V 2"},
+      {"mpeg1_44k_vbr", 44100, 2, "-t -V 2"},           {"mpeg2_24k_joint", 24000, 2, "-t -b 56 -m j"},
+      {"mpeg2_24k_vbr_mono", 24000, 1, "-t -V 4 -m m"},
   };
   const std::string dir = mpeg_test::work_dir("layer3_versions");
   for (const version_case& c : cases) {
