@@ -110,7 +110,15 @@ void reservoir_backstep(uint32_t main_data_begin, mpeg_frame_decoder& decoder) {
 }
 
 int32_t decode_frame(mpeg_frame_decoder& decoder, uint32_t channel_mode) {
-  if (decoder.layer == 3) return layer3_decode(decoder, channel_mode);
-  layer2_decode(decoder);
-  return 0;
+  int32_t result = 0;
+  if (decoder.layer == 3)
+    result = layer3_decode(decoder, channel_mode);
+  else
+    layer2_decode(decoder);
+  // A single-channel frame in a stream delivered as two channels feeds both of them, rather
+  // than leaving the second with the samples of an earlier frame.
+  if (result == 0 && decoder.channels == 1 && decoder.output_channels == 2)
+    for (uint32_t g = 0; g < decoder.granules; ++g)
+      mem_copy(decoder.hybrid[g][1], decoder.hybrid[g][0], sizeof(decoder.hybrid[g][0]));
+  return result;
 }

@@ -1,4 +1,4 @@
-// Streams made by lame at test time from a generated two-tone WAV.
+// Streams made by peer encoders at test time from a generated two-tone WAV.
 #pragma once
 
 #include <cmath>
@@ -26,14 +26,20 @@ inline void write_sine_wav(const std::string& path, int rate, int channels, doub
     }
 }
 
-inline std::vector<uint8_t> lame_file(const std::string& name, int rate, int channels, const std::string& options) {
+// Encodes a generated WAV with `encoder` ("lame --quiet -b 128", "twolame --quiet ..."); empty
+// when the encoder is missing or fails.
+inline std::vector<uint8_t> peer_encoded(const std::string& name, int rate, int channels, const std::string& encoder) {
   const std::string dir = std::string(ZINTARO_BUILD_DIR) + "/core_lame";
-  const std::string wav = dir + "/" + name + ".wav", mp3 = dir + "/" + name + ".mp3";
+  const std::string wav = dir + "/" + name + ".wav", out = dir + "/" + name + ".enc";
   std::system(("mkdir -p " + dir).c_str());
   write_sine_wav(wav, rate, channels, 440, rate * 2);
-  if (std::system(("lame --quiet " + options + " " + wav + " " + mp3).c_str()) != 0) return {};
-  std::ifstream in(mp3, std::ios::binary);
+  if (std::system((encoder + " " + wav + " " + out + " > /dev/null 2>&1").c_str()) != 0) return {};
+  std::ifstream in(out, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline std::vector<uint8_t> lame_file(const std::string& name, int rate, int channels, const std::string& options) {
+  return peer_encoded(name, rate, channels, "lame --quiet " + options);
 }
 
 }  // namespace core_test
