@@ -131,8 +131,9 @@ class huffman_kernel {
     if (--pairs_left_ == 0) next_band();
   }
 
-  // Stores one decoded value (S for mid/side) at out_[offset] and tracks the last nonzero one.
-  void store(int32_t offset, extended value) {
+  // Stores one decoded value (S for mid/side) at out_[offset] and tracks the last nonzero one;
+  // `nonzero` comes from the decoded magnitude, so no floating-point compare is needed.
+  void store(int32_t offset, extended value, bool nonzero) {
     extended* at = out_ + offset;
     if constexpr (MidSide) {
       const extended mid = at[0];
@@ -141,7 +142,7 @@ class huffman_kernel {
     } else {
       at[0] = value;
     }
-    if (value != 0) {
+    if (nonzero) {
       const int32_t index = static_cast<int32_t>(at - base_);
       if (index > last_nonzero_) last_nonzero_ = index;
       if constexpr (Intensity) band_nonzero_ = true;
@@ -192,8 +193,8 @@ class huffman_kernel {
             ++pos_;
           }
         }
-        store(0, vx);
-        store(stride_, vy);
+        store(0, vx, x != 0);
+        store(stride_, vy, y != 0);
         out_ += 2 * stride_;
         ++pairs_done_;
       }
@@ -218,14 +219,14 @@ class huffman_kernel {
       advance_pair();
       const extended v = (code & 1) ? signed_gain(bits) : extended{0};
       const extended w = (code & 2) ? signed_gain(bits) : extended{0};
-      store(0, v);
-      store(stride_, w);
+      store(0, v, (code & 1) != 0);
+      store(stride_, w, (code & 2) != 0);
       out_ += 2 * stride_;
       advance_pair();
       const extended x = (code & 4) ? signed_gain(bits) : extended{0};
       const extended y = (code & 8) ? signed_gain(bits) : extended{0};
-      store(0, x);
-      store(stride_, y);
+      store(0, x, (code & 4) != 0);
+      store(stride_, y, (code & 8) != 0);
       out_ += 2 * stride_;
       pairs_done_ += 2;
     }
