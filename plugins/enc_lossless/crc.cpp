@@ -1,5 +1,8 @@
 #include "crc.h"
 
+#include <array>
+#include <cstddef>
+
 namespace zintaro::lossless {
 
 uint16_t crc8_lookup[256];
@@ -33,6 +36,44 @@ uint32_t calc_crc(const uint16_t* table, int32_t width, const uint8_t* data, int
 
 uint32_t calc_crc8(const uint8_t* data, int32_t length) { return calc_crc(crc8_lookup, 8, data, length); }
 
-uint32_t calc_crc16(const uint8_t* data, int32_t length) { return calc_crc(crc16_lookup, 16, data, length); }
+namespace {
+
+// CRC-16 eight bytes at a time: slice k maps a byte to the remainder it leaves when k zero bytes
+// follow it, so eight lookups replace eight dependent steps. Built at compile time from the
+// same polynomial as crc16_lookup (slice 0).
+using crc16_slice_table = std::array<std::array<uint16_t, 256>, 8>;
+
+constexpr crc16_slice_table build_crc16_slices() {
+  crc16_slice_table slices{};
+  for (uint32_t index = 0; index < 256; ++index) {
+    uint32_t c = index << 8;
+    for (int32_t bit = 0; bit < 8; ++bit) c = (c & 0x8000u) != 0 ? (c << 1) ^ 0x18005u : c << 1;
+    slices[0][index] = static_cast<uint16_t>(c);
+  }
+  for (std::size_t k = 1; k < 8; ++k) {
+    for (std::size_t index = 0; index < 256; ++index) {
+      const uint32_t previous = slices[k - 1][index];
+      slices[k][index] = static_cast<uint16_t>(((previous << 8) & 0xFFFFu) ^ slices[0][previous >> 8]);
+    }
+  }
+  return slices;
+}
+
+constexpr crc16_slice_table crc16_slices = build_crc16_slices();
+
+}  // namespace
+
+uint32_t calc_crc16(const uint8_t* data, int32_t length) {
+  uint32_t crc = 0;
+  int32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const uint8_t* d = data + i;
+    crc = crc16_slices[7][d[0] ^ (crc >> 8)] ^ crc16_slices[6][d[1] ^ (crc & 0xFFu)] ^ crc16_slices[5][d[2]] ^
+          crc16_slices[4][d[3]] ^ crc16_slices[3][d[4]] ^ crc16_slices[2][d[5]] ^ crc16_slices[1][d[6]] ^
+          crc16_slices[0][d[7]];
+  }
+  for (; i < length; ++i) crc = ((crc << 8) & 0xFFFFu) ^ crc16_slices[0][(crc >> 8) ^ data[i]];
+  return crc;
+}
 
 }  // namespace zintaro::lossless

@@ -96,6 +96,40 @@ TEST(BitWriter, SignedFieldsAndRiceCodes) {
   EXPECT_EQ(bitwriter_bytes_used(none.bw), 0);
 }
 
+// The residual writer codes a whole partition in one call: it must leave the same bytes and the
+// same writer state as one call per value, including codes longer than a word and a buffer that
+// runs out at every possible point.
+TEST(BitWriter, RiceRunMatchesSingleCodes) {
+  std::vector<int32_t> values(300);
+  uint32_t state = 99;
+  for (size_t i = 0; i < values.size(); ++i) {
+    state = state * 1103515245u + 12345u;
+    const int32_t magnitude = i % 37 == 0 ? 5000 : i % 11 == 0 ? 300 : 40;
+    values[i] = static_cast<int32_t>(state >> 8) % (2 * magnitude + 1) - magnitude;
+  }
+  for (int32_t k : {0, 1, 4, 9, 14}) {
+    for (int32_t size = 0; size <= 1200; size += size < 64 ? 1 : 97) {
+      for (int32_t lead_bits : {0, 13}) {
+        std::vector<uint8_t> single_bytes(static_cast<size_t>(size), 0x5A), run_bytes(single_bytes);
+        bit_writer single, run;
+        bitwriter_start(single, single_bytes.data(), size);
+        bitwriter_start(run, run_bytes.data(), size);
+        bitwriter_writebits(single, lead_bits, 0x1234u & ((1u << lead_bits) - 1u));
+        bitwriter_writebits(run, lead_bits, 0x1234u & ((1u << lead_bits) - 1u));
+        for (int32_t v : values) bitwriter_put_rice(single, k, v);
+        bitwriter_put_rice_run(run, k, values.data(), static_cast<int32_t>(values.size()));
+        const std::string where = "k " + std::to_string(k) + ", size " + std::to_string(size);
+        ASSERT_EQ(run.eof, single.eof) << where;
+        ASSERT_EQ(run.write_pos - run.start, single.write_pos - single.start) << where;
+        ASSERT_EQ(run.free_bits, single.free_bits) << where;
+        const uint32_t pending_mask = single.free_bits == 32 ? 0u : 0xFFFFFFFFu >> single.free_bits;
+        ASSERT_EQ(run.accumulator & pending_mask, single.accumulator & pending_mask) << where;
+        ASSERT_EQ(run_bytes, single_bytes) << where;
+      }
+    }
+  }
+}
+
 TEST(BitWriter, OverflowSetsEofAndStoresNothingPastTheEnd) {
   std::vector<uint8_t> buffer(1004, 0xAA);
   bit_writer bw;
@@ -134,6 +168,30 @@ TEST(Crc, KnownVectorsAndTables) {
   EXPECT_EQ(crc16_lookup[1], 0x8005);
   EXPECT_EQ(crc16_lookup[2], 0x800F);
   EXPECT_EQ(crc16_lookup[3], 0x000A);
+}
+
+// The frame CRC runs eight bytes at a time: it must agree with the byte-at-a-time form at every
+// length and every starting alignment, and match vectors computed bit by bit.
+TEST(Crc, SixteenBitCrcOverLongData) {
+  crc_tables_init();
+  const auto* fox = reinterpret_cast<const uint8_t*>("The quick brown fox jumps over the lazy dog");
+  EXPECT_EQ(calc_crc16(fox, 43), 0x60AEu);
+  std::vector<uint8_t> ramp(1024);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i);
+  EXPECT_EQ(calc_crc16(ramp.data(), 1024), 0x5A12u);
+
+  std::vector<uint8_t> noise(200);
+  uint32_t state = 12345;
+  for (uint8_t& byte : noise) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(state >> 23);
+  }
+  for (int32_t start = 0; start < 8; ++start) {
+    for (int32_t length = 0; length <= 150; ++length) {
+      ASSERT_EQ(calc_crc16(noise.data() + start, length), calc_crc(crc16_lookup, 16, noise.data() + start, length))
+          << "start " << start << ", length " << length;
+    }
+  }
 }
 
 TEST(Rice, BestParameter) {
