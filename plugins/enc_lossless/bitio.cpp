@@ -20,6 +20,74 @@ void bitwriter_writebits_signed(bit_writer& writer, int32_t bits, int32_t val) {
   bitwriter_writebits(writer, bits, static_cast<uint32_t>(val) & mask);
 }
 
+void bitwriter_put_rice_run(bit_writer& writer, int32_t k, const int32_t* values, int32_t count) {
+  if (k < 0 || count <= 0) return;
+  if (writer.eof != 0 || writer.write_pos == writer.end) {
+    writer.eof = 1;
+    return;
+  }
+  uint32_t accumulator = writer.accumulator;
+  int32_t free_bits = writer.free_bits;
+  uint8_t* write_pos = writer.write_pos;
+  uint8_t* const end = writer.end;
+  const uint32_t low_mask = k > 0 ? (uint32_t{1} << k) - 1u : 0u;
+  const uint32_t stop_bit = k > 0 ? uint32_t{1} << k : 1u;
+  // On eof the writer keeps the state of the last code that fitted, as single writes leave it.
+  auto save = [&] {
+    writer.accumulator = accumulator;
+    writer.free_bits = free_bits;
+    writer.write_pos = write_pos;
+  };
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t value = values[i];
+    const uint32_t folded = (static_cast<uint32_t>(value) << 1) ^ static_cast<uint32_t>(value >> 31);
+    const uint32_t zeros = folded >> k;
+    if (zeros + 1u + static_cast<uint32_t>(k) > 32u) {
+      // A code longer than a word: the general path, from and back to the same state.
+      save();
+      bitwriter_put_rice(writer, k, value);
+      if (writer.eof != 0) return;
+      accumulator = writer.accumulator;
+      free_bits = writer.free_bits;
+      write_pos = writer.write_pos;
+      // The next code would find the buffer full.
+      if (write_pos == end && i + 1 < count) {
+        writer.eof = 1;
+        return;
+      }
+      continue;
+    }
+    const int32_t bits = static_cast<int32_t>(zeros + 1u) + k;
+    const uint32_t code = stop_bit | (folded & low_mask);
+    if (bits < free_bits) {
+      accumulator = (accumulator << bits) | code;
+      free_bits -= bits;
+      continue;
+    }
+    const int32_t rest = bits - free_bits;
+    const uint32_t word =
+        static_cast<uint32_t>((static_cast<uint64_t>(accumulator) << free_bits) | (code >> rest));
+    if (end - write_pos < 4) {
+      save();
+      writer.eof = 1;
+      return;
+    }
+    write_pos[0] = static_cast<uint8_t>(word >> 24);
+    write_pos[1] = static_cast<uint8_t>(word >> 16);
+    write_pos[2] = static_cast<uint8_t>(word >> 8);
+    write_pos[3] = static_cast<uint8_t>(word);
+    write_pos += 4;
+    accumulator = code;
+    free_bits = 32 - rest;
+    if (write_pos == end && i + 1 < count) {
+      save();
+      writer.eof = 1;
+      return;
+    }
+  }
+  save();
+}
+
 void bitwriter_align(bit_writer& writer) {
   if (writer.free_bits < 32) {
     uint32_t pending = writer.accumulator << writer.free_bits;

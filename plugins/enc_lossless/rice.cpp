@@ -122,7 +122,6 @@ uint32_t rice_bits_lpc(rice_choice& choice, int32_t pmin, int32_t pmax, const in
 
 void write_residual(bit_writer& bw, const rice_choice& choice, const int32_t* residual, int32_t n,
                     int32_t predictor_order) {
-  // A local copy keeps the writer's state in registers across the inner loop.
   bit_writer local = bw;
   bitwriter_writebits(local, 2, 0);
   bitwriter_writebits(local, 4, static_cast<uint32_t>(choice.porder));
@@ -134,7 +133,10 @@ void write_residual(bit_writer& bw, const rice_choice& choice, const int32_t* re
     bitwriter_writebits(local, 4, static_cast<uint32_t>(k));
     int32_t stop = (i + 1) * span;
     if (stop > n) stop = n;
-    for (; position < stop; ++position) bitwriter_put_rice(local, k, residual[position]);
+    if (position < stop) {
+      bitwriter_put_rice_run(local, k, residual + position, stop - position);
+      position = stop;
+    }
   }
   bw = local;
 }
