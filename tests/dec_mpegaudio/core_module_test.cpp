@@ -171,6 +171,17 @@ TEST_F(MpegModule, RestartOutputsTheFirstFrameAtOnceWhateverTheSearchSkipped) {
   EXPECT_EQ(d.audio.pcm_count, 2304u);
 }
 
+TEST_F(MpegModule, WithoutARestartDecodingGoesOnAfterTheThirdFrame) {
+  module_driver d(core_test::silent_frames(layer3_128, 10));
+  ASSERT_EQ(d.open(), MODULE_OK);
+  ASSERT_EQ(d.first_frame(), MODULE_OK);
+  // The fourth frame is decoded without output, the fifth is the first delivered.
+  EXPECT_EQ(first_output_call(d), 2);
+  int delivered = 1;
+  while (d.decode_call() == MODULE_OK) delivered += d.audio.pcm_count != 0;
+  EXPECT_EQ(delivered, 10 - 4);
+}
+
 TEST_F(MpegModule, SeekVerifiesAndWarmsUp) {
   struct { int bitrate_index; int first_output; } cases[] = {{9, 2}, {7, 3}, {13, 1}};  // 128, 96, 256 kbit/s
   for (const auto& c : cases) {
