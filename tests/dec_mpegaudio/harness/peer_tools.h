@@ -35,16 +35,19 @@ inline int run_command(const std::string& command, const std::string& log = "") 
 
 // A fresh folder for one test's files under the build tree, one per process (ctest runs the
 // cases of one binary in parallel processes), removed when the process ends.
+inline std::filesystem::path process_work_root() {
+  std::string folder = "p";
+  folder += std::to_string(getpid());
+  return std::filesystem::path(ZINTARO_BUILD_DIR) / "tests" / "dec_mpegaudio_work" / folder;
+}
+
 inline std::string work_dir(const std::string& name) {
   static const std::filesystem::path root = [] {
-    const std::filesystem::path r = std::filesystem::path(ZINTARO_BUILD_DIR) / "tests" / "dec_mpegaudio_work" /
-                                    ("p" + std::to_string(getpid()));
+    const std::filesystem::path r = process_work_root();
     std::filesystem::remove_all(r);
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(std::filesystem::path(ZINTARO_BUILD_DIR) / "tests" / "dec_mpegaudio_work" /
-                                      ("p" + std::to_string(getpid())),
-                                  ignored);
+      std::filesystem::remove_all(process_work_root(), ignored);
     });
     return r;
   }();
