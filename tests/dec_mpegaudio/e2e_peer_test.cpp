@@ -28,7 +28,6 @@ struct peer_case {
   uint32_t channels;
   const char* args;
   bool force_intensity = false;  // set the intensity bit in every joint-stereo frame (MPEG-1)
-  const char* awaiting_fix = nullptr;  // a known decoder fault still being mended: skipped with its note
 };
 
 void PrintTo(const peer_case& c, std::ostream* os) { *os << c.name; }
@@ -41,8 +40,7 @@ const peer_case peer_cases[] = {
     {"lame_mpeg1_44k_dual", "lame", 44100, 2, "-b 192 -m d"},
     {"lame_mpeg1_44k_intensity", "lame", 44100, 2, "-b 112 -m j", true},
     {"lame_mpeg2_22k_joint_cbr", "lame", 22050, 2, "-b 64 -m j"},
-    {"lame_mpeg2_24k_mono_vbr", "lame", 24000, 1, "-V 4 -m m", false,
-     "24000 Hz layer III VBR differs from mpg123 in mid-stream frames (being mended in the layer III code)"},
+    {"lame_mpeg2_24k_mono_vbr", "lame", 24000, 1, "-V 4 -m m"},
     {"lame_mpeg2_16k_stereo_crc", "lame", 16000, 2, "-b 48 -m s -p"},
     {"lame_mpeg25_11k_joint", "lame", 11025, 2, "-b 32 -m j"},
     {"lame_mpeg25_8k_mono_vbr", "lame", 8000, 1, "-V 5 -m m"},
@@ -64,7 +62,6 @@ class PeerFiles : public ::testing::TestWithParam<peer_case> {};
 
 TEST_P(PeerFiles, MatchMpg123AndKeepTheSourceLength) {
   const peer_case& c = GetParam();
-  if (c.awaiting_fix) GTEST_SKIP() << c.awaiting_fix;
   REQUIRE_TOOL(c.encoder);
   REQUIRE_TOOL("mpg123");
   const std::string dir = work_dir("peer_" + std::string(c.name));
