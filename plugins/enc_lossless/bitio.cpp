@@ -20,6 +20,17 @@ void bitwriter_writebits_signed(bit_writer& writer, int32_t bits, int32_t val) {
   bitwriter_writebits(writer, bits, static_cast<uint32_t>(val) & mask);
 }
 
+namespace {
+
+void store_word(uint8_t* at, uint32_t word) {
+  at[0] = static_cast<uint8_t>(word >> 24);
+  at[1] = static_cast<uint8_t>(word >> 16);
+  at[2] = static_cast<uint8_t>(word >> 8);
+  at[3] = static_cast<uint8_t>(word);
+}
+
+}  // namespace
+
 void bitwriter_put_rice_run(bit_writer& writer, int32_t k, const int32_t* values, int32_t count) {
   if (k < 0 || count <= 0) return;
   if (writer.eof != 0 || writer.write_pos == writer.end) {
@@ -38,7 +49,36 @@ void bitwriter_put_rice_run(bit_writer& writer, int32_t k, const int32_t* values
     writer.free_bits = free_bits;
     writer.write_pos = write_pos;
   };
-  for (int32_t i = 0; i < count; ++i) {
+  int32_t i = 0;
+  while (i < count) {
+    // A code completes at most one word, so for the next (room - 4) / 4 codes every word fits and
+    // leaves the buffer short of full. There the word is stored every time and the position
+    // moves on only when it is complete, which saves an unpredictable branch per code; the bytes
+    // past the position are scratch until written again.
+    const int64_t room = end - write_pos;
+    if (room >= 8) {
+      const int64_t fitting = (room - 4) / 4;
+      const int32_t stop = count - i > fitting ? i + static_cast<int32_t>(fitting) : count;
+      uint64_t wide = accumulator;
+      uint32_t pending = static_cast<uint32_t>(32 - free_bits);
+      for (; i < stop; ++i) {
+        const int32_t value = values[i];
+        const uint32_t folded = (static_cast<uint32_t>(value) << 1) ^ static_cast<uint32_t>(value >> 31);
+        const uint32_t zeros = folded >> k;
+        if (zeros + 1u + static_cast<uint32_t>(k) > 32u) break;
+        const uint32_t bits = zeros + 1u + static_cast<uint32_t>(k);
+        wide = (wide << bits) | (stop_bit | (folded & low_mask));
+        pending += bits;
+        const uint32_t complete = pending >> 5;  // pending < 64
+        pending -= complete << 5;
+        store_word(write_pos, static_cast<uint32_t>(wide >> pending));
+        write_pos += complete << 2;
+      }
+      accumulator = static_cast<uint32_t>(wide);
+      free_bits = 32 - static_cast<int32_t>(pending);
+      if (i == count) break;
+      if (i == stop) continue;  // room for more fast codes may remain
+    }
     const int32_t value = values[i];
     const uint32_t folded = (static_cast<uint32_t>(value) << 1) ^ static_cast<uint32_t>(value >> 31);
     const uint32_t zeros = folded >> k;
@@ -50,36 +90,30 @@ void bitwriter_put_rice_run(bit_writer& writer, int32_t k, const int32_t* values
       accumulator = writer.accumulator;
       free_bits = writer.free_bits;
       write_pos = writer.write_pos;
-      // The next code would find the buffer full.
-      if (write_pos == end && i + 1 < count) {
-        writer.eof = 1;
-        return;
+    } else {
+      const int32_t bits = static_cast<int32_t>(zeros + 1u) + k;
+      const uint32_t code = stop_bit | (folded & low_mask);
+      if (bits < free_bits) {
+        accumulator = (accumulator << bits) | code;
+        free_bits -= bits;
+      } else {
+        const int32_t rest = bits - free_bits;
+        const uint32_t word =
+            static_cast<uint32_t>((static_cast<uint64_t>(accumulator) << free_bits) | (code >> rest));
+        if (end - write_pos < 4) {
+          save();
+          writer.eof = 1;
+          return;
+        }
+        store_word(write_pos, word);
+        write_pos += 4;
+        accumulator = code;
+        free_bits = 32 - rest;
       }
-      continue;
     }
-    const int32_t bits = static_cast<int32_t>(zeros + 1u) + k;
-    const uint32_t code = stop_bit | (folded & low_mask);
-    if (bits < free_bits) {
-      accumulator = (accumulator << bits) | code;
-      free_bits -= bits;
-      continue;
-    }
-    const int32_t rest = bits - free_bits;
-    const uint32_t word =
-        static_cast<uint32_t>((static_cast<uint64_t>(accumulator) << free_bits) | (code >> rest));
-    if (end - write_pos < 4) {
-      save();
-      writer.eof = 1;
-      return;
-    }
-    write_pos[0] = static_cast<uint8_t>(word >> 24);
-    write_pos[1] = static_cast<uint8_t>(word >> 16);
-    write_pos[2] = static_cast<uint8_t>(word >> 8);
-    write_pos[3] = static_cast<uint8_t>(word);
-    write_pos += 4;
-    accumulator = code;
-    free_bits = 32 - rest;
-    if (write_pos == end && i + 1 < count) {
+    ++i;
+    // The next code would find the buffer full.
+    if (write_pos == end && i < count) {
       save();
       writer.eof = 1;
       return;

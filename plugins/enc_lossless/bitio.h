@@ -68,8 +68,9 @@ inline void bitwriter_put_rice(bit_writer& writer, int32_t k, int32_t value) {
   bitwriter_writebits(writer, static_cast<int32_t>(zeros + 1u), 1u);
   if (k > 0) bitwriter_writebits(writer, k, folded & ((uint32_t{1} << k) - 1u));
 }
-// Appends the folded Rice codes of values[0 .. count) with parameter k: the same bits, words and
-// eof as bitwriter_put_rice on each value, with the buffer checks made once per stored word.
+// Appends the folded Rice codes of values[0 .. count) with parameter k: the same bits, words, state
+// and eof as bitwriter_put_rice on each value. It may also store into the buffer past the write
+// position (never past its end); those bytes are overwritten by whatever is written next.
 void bitwriter_put_rice_run(bit_writer& writer, int32_t k, const int32_t* values, int32_t count);
 // Pads the pending bits with zeros to a byte boundary and stores them.
 void bitwriter_align(bit_writer& writer);

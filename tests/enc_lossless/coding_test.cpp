@@ -1,6 +1,8 @@
 // Bit writer, CRCs and Rice coding against known vectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,9 +98,9 @@ TEST(BitWriter, SignedFieldsAndRiceCodes) {
   EXPECT_EQ(bitwriter_bytes_used(none.bw), 0);
 }
 
-// The residual writer codes a whole partition in one call: it must leave the same bytes and the
-// same writer state as one call per value, including codes longer than a word and a buffer that
-// runs out at every possible point.
+// The residual writer codes a whole partition in one call: it must store the same bytes and leave
+// the same writer state as one call per value, including codes longer than a word and a buffer
+// that runs out at every possible point (a vector of exactly that size catches any store past it).
 TEST(BitWriter, RiceRunMatchesSingleCodes) {
   std::vector<int32_t> values(300);
   uint32_t state = 99;
@@ -124,7 +126,10 @@ TEST(BitWriter, RiceRunMatchesSingleCodes) {
         ASSERT_EQ(run.free_bits, single.free_bits) << where;
         const uint32_t pending_mask = single.free_bits == 32 ? 0u : 0xFFFFFFFFu >> single.free_bits;
         ASSERT_EQ(run.accumulator & pending_mask, single.accumulator & pending_mask) << where;
-        ASSERT_EQ(run_bytes, single_bytes) << where;
+        const auto stored = static_cast<size_t>(single.write_pos - single.start);
+        ASSERT_TRUE(std::equal(run_bytes.begin(), run_bytes.begin() + static_cast<std::ptrdiff_t>(stored),
+                               single_bytes.begin()))
+            << where;
       }
     }
   }
