@@ -102,6 +102,10 @@ void decode_call(decode_job& job, const decode_options& options) {
 void advance(decode_job& job, const decode_options& options) {
   switch (job.state) {
     case phase::first_frame: {
+      if (!job.stream->has_first_frame()) {
+        if (open_output(job, options)) job.state = phase::decoding;
+        break;
+      }
       bool input_ended = false;
       const int32_t result = job.stream->first_frame_call(&input_ended);
       if (result == MODULE_OK) {

@@ -99,6 +99,8 @@ void decoder_stream::check_output() {
 }
 
 int32_t decoder_stream::first_frame_call(bool* input_ended) {
+  *input_ended = false;
+  if (!has_first_frame()) return MODULE_OK;
   const bool fresh = offer_input();
   const int32_t result = table_.dec_first_frame(&audio_, &stream_);
   const uint32_t used = stream_.bytes_used;

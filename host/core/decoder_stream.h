@@ -52,6 +52,8 @@ class decoder_stream {
   int32_t first_frame();
   // One dec_first_frame call (for callers that interleave streams).
   int32_t first_frame_call(bool* input_ended);
+  // A module without dec_first_frame goes from dec_open straight to dec_decode.
+  bool has_first_frame() const { return table_.dec_first_frame != nullptr; }
   void restart();
   void seek_to_byte(uint64_t position, uint32_t flags = 0);
   // The byte the stream's bit rate gives for a time, counted from the stream start.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "vorbis_options.h"
 
 namespace zintaro::vorbis {
@@ -29,8 +30,11 @@ bool bitrate_normalised = false;
 void vorbis_bitrate_normalise() {
   if (bitrate_normalised) return;
   bitrate_normalised = true;
-  // Wide arithmetic: an absurd option value must not overflow; the library refuses it later.
-  oggv_br = oggv_br != 0 ? static_cast<int32_t>(static_cast<int64_t>(oggv_br) * 1000) : 128000;
+  // An absurd option value saturates instead of wrapping to a plausible bitrate, so that the
+  // library refuses it at the mode set-up.
+  const int64_t bits = static_cast<int64_t>(oggv_br) * 1000;
+  const int64_t saturated = std::clamp<int64_t>(bits, INT32_MIN, INT32_MAX);
+  oggv_br = oggv_br != 0 ? static_cast<int32_t>(saturated) : 128000;
 }
 
 }  // namespace zintaro::vorbis

@@ -134,6 +134,17 @@ TEST_F(VorbisWriter, BitrateOptionIsConvertedOnceToBitsPerSecond) {
   });
 }
 
+// 4295095 kbit/s times 1000 wraps a 32-bit word to about 128 kbit/s; it must be refused instead.
+TEST_F(VorbisWriter, AbsurdBitrateIsRefusedRatherThanWrappedToAPlausibleOne) {
+  in_fresh_process([this]() -> std::string {
+    oggv_br = 4295095;
+    if (open() == 0) return "an absurd bitrate opened";
+    if (host->messages != std::vector<std::string>{"oggenc error: invalid freq (-of) or bitrate (-oggv_br) or -oggv_ccp required"})
+      return "unexpected messages";
+    return oggv_br == INT32_MAX ? "" : "bitrate not saturated";
+  });
+}
+
 TEST_F(VorbisWriter, QualityBoundsSelectQualityModeAndTheCouplingSwitchIsHonoured) {
   // Nominal bitrates that libvorbisenc 1.3.7 writes for 44.1 kHz stereo: quality mode differs
   // with the coupling; managed mode carries the asked 128000 either way.

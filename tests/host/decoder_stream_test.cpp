@@ -215,3 +215,24 @@ TEST_F(DecoderDriver, TwoStreamsInterleaveCallByCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// A module without dec_first_frame (as the Opus module has none) is driven from dec_open straight
+// to dec_decode: the driver never calls through the empty slot.
+TEST_F(DecoderDriver, ModuleWithoutFirstFrameIsNeverCalledThroughTheEmptySlot) {
+  decoder_module_table without_first_frame = *table;
+  without_first_frame.dec_first_frame = nullptr;
+  decoder_settings settings;
+  settings.codec_id = FAKE_CODEC_ID;
+  decoder_stream stream(without_first_frame, tagged_stream(), settings, library.get());
+  ASSERT_EQ(stream.open(), MODULE_OK);
+  EXPECT_FALSE(stream.has_first_frame());
+  bool input_ended = true;
+  EXPECT_EQ(stream.first_frame_call(&input_ended), MODULE_OK);
+  EXPECT_FALSE(input_ended);
+  EXPECT_EQ(stream.first_frame(), MODULE_OK);
+  stream.close();
+}
+
+}  // namespace
