@@ -200,11 +200,13 @@ constexpr auto residual_by_order = narrow_residuals(std::make_integer_sequence<i
 bool fits_narrow(const int32_t* samples, int32_t n, int32_t order, const int32_t* coefficients) {
   int64_t coefficient_sum = 0;
   for (int32_t j = 0; j < order; ++j) coefficient_sum += coefficients[j] < 0 ? -int64_t{coefficients[j]} : coefficients[j];
-  int64_t largest = 0;
+  // The extremes in 32 bits (a loop that vectorises), their magnitudes in 64.
+  int32_t low = 0, high = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const int64_t magnitude = samples[i] < 0 ? -int64_t{samples[i]} : samples[i];
-    largest = magnitude > largest ? magnitude : largest;
+    low = samples[i] < low ? samples[i] : low;
+    high = samples[i] > high ? samples[i] : high;
   }
+  const int64_t largest = -int64_t{low} > high ? -int64_t{low} : int64_t{high};
   // |sum| <= coefficient_sum x largest, and |residual| <= that + largest.
   return (coefficient_sum + 1) * largest <= INT32_MAX;
 }
