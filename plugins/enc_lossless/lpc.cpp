@@ -197,30 +197,38 @@ constexpr auto narrow_residuals(std::integer_sequence<int32_t, Orders...>) {
 
 constexpr auto residual_by_order = narrow_residuals(std::make_integer_sequence<int32_t, LPC_MAX_ORDER>{});
 
-bool fits_narrow(const int32_t* samples, int32_t n, int32_t order, const int32_t* coefficients) {
+bool fits_narrow(int64_t largest, int32_t order, const int32_t* coefficients) {
   int64_t coefficient_sum = 0;
   for (int32_t j = 0; j < order; ++j) coefficient_sum += coefficients[j] < 0 ? -int64_t{coefficients[j]} : coefficients[j];
-  // The extremes in 32 bits (a loop that vectorises), their magnitudes in 64.
-  int32_t low = 0, high = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    low = samples[i] < low ? samples[i] : low;
-    high = samples[i] > high ? samples[i] : high;
-  }
-  const int64_t largest = -int64_t{low} > high ? -int64_t{low} : int64_t{high};
   // |sum| <= coefficient_sum x largest, and |residual| <= that + largest.
   return (coefficient_sum + 1) * largest <= INT32_MAX;
 }
 
 }  // namespace
 
-int32_t lpc_residual(int32_t* residual, const int32_t* samples, int32_t n, int32_t order, const int32_t* coefficients,
-                     int32_t shift) {
+int64_t lpc_largest_magnitude(const int32_t* samples, int32_t n) {
+  // The extremes in 32 bits (a loop that vectorises), their magnitudes in 64.
+  int32_t low = 0, high = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    low = samples[i] < low ? samples[i] : low;
+    high = samples[i] > high ? samples[i] : high;
+  }
+  return -int64_t{low} > high ? -int64_t{low} : int64_t{high};
+}
+
+int32_t lpc_residual_in_range(int32_t* residual, const int32_t* samples, int32_t n, int32_t order,
+                              const int32_t* coefficients, int32_t shift, int64_t largest) {
   for (int32_t i = 0; i < order && i < n; ++i) residual[i] = samples[i];
-  if (order >= 1 && order <= LPC_MAX_ORDER && fits_narrow(samples, n, order, coefficients)) {
+  if (order >= 1 && order <= LPC_MAX_ORDER && fits_narrow(largest, order, coefficients)) {
     residual_by_order[static_cast<size_t>(order - 1)](residual, samples, n, coefficients, shift);
     return 0;
   }
   return residual_wide(residual, samples, n, order, coefficients, shift);
+}
+
+int32_t lpc_residual(int32_t* residual, const int32_t* samples, int32_t n, int32_t order, const int32_t* coefficients,
+                     int32_t shift) {
+  return lpc_residual_in_range(residual, samples, n, order, coefficients, shift, lpc_largest_magnitude(samples, n));
 }
 
 int32_t lpc_analyse(const int32_t* samples, int32_t n, int32_t max_order, int32_t precision, int32_t order_method,

@@ -31,6 +31,11 @@ void quantize_lpc_coefs(double* row, int32_t order, int32_t precision, int32_t* 
 // 0, or 1 when a residual leaves the signed 32-bit range.
 int32_t lpc_residual(int32_t* residual, const int32_t* samples, int32_t n, int32_t order, const int32_t* coefficients,
                      int32_t shift);
+// The largest sample magnitude of a block, and lpc_residual with it already known: the candidate
+// orders of one block share it.
+int64_t lpc_largest_magnitude(const int32_t* samples, int32_t n);
+int32_t lpc_residual_in_range(int32_t* residual, const int32_t* samples, int32_t n, int32_t order,
+                              const int32_t* coefficients, int32_t shift, int64_t largest);
 
 }  // namespace zintaro::lossless
 

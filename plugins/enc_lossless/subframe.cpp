@@ -89,8 +89,9 @@ int32_t choose_subframe(encoder_context& context, int32_t channel) {
       lpc_analyse(sub.samples, n, max_order, precision, context.order_method, table, shifts);
   if (analysed < 0) return -1;
 
+  const int64_t largest = lpc_largest_magnitude(sub.samples, n);
   auto evaluate = [&](int32_t order) -> uint32_t {
-    if (lpc_residual(sub.residual, sub.samples, n, order, table[order - 1], shifts[order - 1]) != 0) {
+    if (lpc_residual_in_range(sub.residual, sub.samples, n, order, table[order - 1], shifts[order - 1], largest) != 0) {
       return OVERFLOW_ESTIMATE;
     }
     return rice_bits_lpc(sub.rice, 0, MAX_PARTITION_ORDER, sub.residual, n, order, bits, precision);
@@ -118,7 +119,7 @@ int32_t choose_subframe(encoder_context& context, int32_t channel) {
   sub.type_code = 32 + picked - 1;
   sub.shift = shifts[picked - 1];
   std::memcpy(sub.coefs, table[picked - 1], sizeof(int32_t) * static_cast<size_t>(picked));
-  if (lpc_residual(sub.residual, sub.samples, n, picked, sub.coefs, sub.shift) != 0) return -1;
+  if (lpc_residual_in_range(sub.residual, sub.samples, n, picked, sub.coefs, sub.shift, largest) != 0) return -1;
   return static_cast<int32_t>(rice_bits_lpc(sub.rice, 0, MAX_PARTITION_ORDER, sub.residual, n, picked, bits, precision));
 }
 
