@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Encoded, PeerFiles, ::testing::ValuesIn(peer_cases),
 // A real MPEG-2 file with intensity stereo, from the Debian material set (fetched at test time).
 TEST(PeerMaterial, MachineWarsMatchesMpg123) {
   REQUIRE_TOOL("mpg123");
-  const std::filesystem::path material = std::filesystem::path(ZINTARO_BUILD_DIR) / "material";
+  // Fetched once beside the build trees (the 32-bit, 64-bit and sanitizer trees share it).
+  const std::filesystem::path material = std::filesystem::path(ZINTARO_BUILD_DIR).parent_path() / "debian-material";
   const std::filesystem::path file = material / "files/usr/share/games/asc/music/machine_wars.mp3";
   if (!std::filesystem::exists(file)) {
     const std::string script = std::string(ZINTARO_SHARED_DIR) + "/material/fetch-debian-material.sh";
