@@ -1,5 +1,7 @@
 #include "rice.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "bitio.h"
@@ -22,12 +24,13 @@ int32_t floor_log2(uint32_t v) {
 
 }  // namespace
 
-uint32_t rice_best_parameter(uint32_t sum, int32_t count) {
-  const uint32_t c = static_cast<uint32_t>(count);
+namespace {
+
+// The walk over k: the cost falls and then rises with k (each step adds c and saves about half
+// of what the previous one saved), so it stops at the first minimum: the smallest k of least
+// cost, as a search over every k gives. Only the cost at k = 0 can wrap, and then it is the least.
+uint32_t best_parameter_by_walk(uint32_t sum, uint32_t c) {
   const uint32_t base = sum - c / 2u;  // wraps for tiny sums, which then picks 0
-  // The cost falls and then rises with k (each step adds c and saves about half of what the
-  // previous one saved), so the walk stops at the first minimum: the smallest k of least cost,
-  // as a search over every k gives. Only the cost at k = 0 can wrap, and then it is the least.
   uint32_t best_k = 0;
   uint32_t best_cost = base + c;
   for (uint32_t k = 1; k <= MAX_RICE_PARAMETER; ++k) {
@@ -37,6 +40,24 @@ uint32_t rice_best_parameter(uint32_t sum, int32_t count) {
     best_k = k;
   }
   return best_k;
+}
+
+}  // namespace
+
+uint32_t rice_best_parameter(uint32_t sum, int32_t count) {
+  const uint32_t c = static_cast<uint32_t>(count);
+  const uint32_t half = c / 2u;
+  // When no cost can wrap (up to 65535 values and no wrap at k = 0), the step from k to k + 1
+  // stops paying once ceil((base >> k) / 2) <= c, that is (base >> k) <= 2c: the walk ends at the
+  // first such k, which the bit lengths give directly.
+  if (c > 65535u || sum < half || sum - half > UINT32_MAX - c) return best_parameter_by_walk(sum, c);
+  const uint32_t base = sum - half;
+  const uint32_t limit = 2u * c;
+  if (base <= limit) return 0;
+  uint32_t k = static_cast<uint32_t>(std::bit_width(base) - std::bit_width(limit));
+  if (k >= MAX_RICE_PARAMETER) return MAX_RICE_PARAMETER;
+  if ((base >> k) > limit) ++k;
+  return k;
 }
 
 void rice_partition_sums(int32_t pmin, int32_t pmax, const int32_t* residual, int32_t n, int32_t predictor_order,

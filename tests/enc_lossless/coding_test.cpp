@@ -206,6 +206,40 @@ TEST(Rice, BestParameter) {
   EXPECT_EQ(rice_best_parameter(0x80000000u, 1), 14u);  // never above 14
 }
 
+// The parameter comes from the bit lengths of the sum; it must be the k that walking up the costs
+// from k = 0 finds (the first minimum), for every partition size and for sums of every magnitude,
+// including those whose costs wrap in 32 bits.
+TEST(Rice, BestParameterMatchesTheCostWalk) {
+  auto walk = [](uint32_t sum, uint32_t c) {
+    const uint32_t base = sum - c / 2u;
+    uint32_t best_k = 0, best_cost = base + c;
+    for (uint32_t k = 1; k <= 14; ++k) {
+      const uint32_t cost = (base >> k) + (k + 1u) * c;
+      if (cost >= best_cost) break;
+      best_cost = cost;
+      best_k = k;
+    }
+    return best_k;
+  };
+  uint32_t state = 7;
+  for (uint32_t c : {0u, 1u, 2u, 3u, 5u, 17u, 18u, 64u, 575u, 4606u, 4608u, 65535u, 65536u, 1u << 20, 0x7FFFFFFFu}) {
+    std::vector<uint32_t> sums;
+    for (uint32_t s = 0; s < 70000; ++s) sums.push_back(s);
+    for (int32_t shift = 0; shift < 32; ++shift) {
+      const uint32_t p = uint32_t{1} << shift;
+      for (uint32_t near : {p - 1u, p, p + 1u, 2u * c * p, 2u * c * p + 1u, 2u * c * p - 1u}) sums.push_back(near);
+    }
+    for (uint32_t d = 0; d < 3000; ++d) sums.push_back(UINT32_MAX - d);
+    for (int32_t r = 0; r < 20000; ++r) {
+      state = state * 1103515245u + 12345u;
+      sums.push_back(state ^ (state << 7));
+    }
+    for (uint32_t sum : sums) {
+      ASSERT_EQ(rice_best_parameter(sum, static_cast<int32_t>(c)), walk(sum, c)) << "sum " << sum << ", count " << c;
+    }
+  }
+}
+
 TEST(Rice, PartitionLimit) {
   struct row {
     int32_t n, order, expected;
