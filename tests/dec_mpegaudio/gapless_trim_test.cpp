@@ -134,6 +134,21 @@ TEST(GaplessTrimming, AudioThatFitsInOneFrameComesOutAtItsExactLength) {
   for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], full[576 * 2 + i]);
 }
 
+TEST(GaplessTrimming, APlayerThatKnowsTheStreamGetsNoTrimming) {
+  // stream_flags bit 0x04: the header's counts are read, its LAME tag is not.
+  const lame_file f = encode("flag4", 44100, 0.5);
+  REQUIRE_LAME_FILE(f);
+  const std::vector<float> untrimmed = play(with_tag(f, 0, 0));
+  player_stream p;
+  ASSERT_EQ(p.open(), 0);
+  p.stream().stream_flags = 0x04;
+  ASSERT_EQ(p.first_frame(f.bytes), 0);
+  p.restart(f.bytes, 0);
+  std::vector<float> out;
+  p.decode_to_end(&out);
+  EXPECT_TRUE(out == untrimmed) << out.size() << " samples, untrimmed " << untrimmed.size();
+}
+
 struct block_case {
   const char* name;
   const char* lame_args;
