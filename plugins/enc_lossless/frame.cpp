@@ -28,6 +28,16 @@ void update_md5(encoder_context& context, const int16_t* samples) {
 void copy_samples(encoder_context& context, const int16_t* samples) {
   const int32_t channels = context.channels;
   const int32_t n = context.frame.block_size;
+  if (channels == 2) {
+    // The common case with its stride known, so that the loop vectorises.
+    int32_t* left = context.frame.subframes[0].samples;
+    int32_t* right = context.frame.subframes[1].samples;
+    for (int32_t i = 0; i < n; ++i) {
+      left[i] = samples[2 * static_cast<std::size_t>(i)];
+      right[i] = samples[2 * static_cast<std::size_t>(i) + 1];
+    }
+    return;
+  }
   for (int32_t c = 0; c < channels; ++c) {
     int32_t* out = context.frame.subframes[c].samples;
     const int16_t* in = samples + c;
