@@ -9,7 +9,7 @@ constexpr uint32_t bank_values = 17 * 16;
 // columns keep separate sums (the window's alternating signs), which also shortens the chains.
 inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t stride, extended gain) {
   {
-    const int32_t* taps = synth_window[0] + 16 - r;
+    const float* taps = synth_window[0] + 16 - r;
     extended even = 0, odd = 0;
     for (int n = 0; n < 16; n += 2) {
       even += taps[n] * bank[n];
@@ -18,8 +18,8 @@ inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t s
     out[0] = to_float32((odd - even) * gain);
   }
   for (int j = 1; j < 16; ++j) {
-    const int32_t* rising = synth_window[j] + 16 - r;  // T[j][(n - r) mod 16]
-    const int32_t* falling = synth_window[j] + r + 15;  // T[j][(r - 1 - n) mod 16]
+    const float* rising = synth_window[j] + 16 - r;  // T[j][(n - r) mod 16]
+    const float* falling = synth_window[j] + r + 15;  // T[j][(r - 1 - n) mod 16]
     const extended* row = bank + 16 * j;
     extended even = 0, odd = 0, mirror_even = 0, mirror_odd = 0;
     for (int n = 0; n < 16; n += 2) {
@@ -33,7 +33,7 @@ inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t s
     out[(32 - j) * stride] = to_float32((mirror_even + mirror_odd) * gain);
   }
   {
-    const int32_t* taps = synth_window[16] + 16 - r;
+    const float* taps = synth_window[16] + 16 - r;
     const extended* row = bank + 16 * 16;
     extended first = 0, second = 0;
     for (int n = 0; n < 16; n += 4) {

@@ -27,7 +27,10 @@ struct synth_stage {
 
 // Synthesis tables, built once with the other decoder tables.
 extern const int32_t synth_window_int[17][16];  // D[j + 32n] x 65536 (generated)
-extern int32_t synth_window[17][32];      // each row of synth_window_int twice
+// Each row of synth_window_int twice, as floats: the taps stay below 2^24, so they are exact,
+// and the x87 multiplies by a float from memory in one instruction where an integer needs a
+// conversion first.
+extern float synth_window[17][32];
 extern extended synth_cos_tables[31];
 extern float synth_gain;
 void make_synth_tables(uint32_t scale);

@@ -3,13 +3,13 @@
 
 #include "synth_stage.h"
 
-int32_t synth_window[17][32];
+float synth_window[17][32];
 extended synth_cos_tables[31];
 float synth_gain;
 
 void make_synth_tables(uint32_t scale) {
   for (int j = 0; j < 17; ++j)
-    for (int n = 0; n < 32; ++n) synth_window[j][n] = synth_window_int[j][n & 15];
+    for (int n = 0; n < 32; ++n) synth_window[j][n] = static_cast<float>(synth_window_int[j][n & 15]);
   int index = 0;
   for (int d = 64; d >= 4; d /= 2)
     for (int k = 0; k < d / 4; ++k)
