@@ -239,6 +239,25 @@ TEST(Interleaving, TwoStreamsDecodedCallByCallMatchTheirSoloDecodes) {
   }
 }
 
+TEST(Layer2Channels, OneChannelModesGiveTheFirstChannel) {
+  // Layer II has no mono mix: channel modes 0 and 2 both give the first channel of mode 1.
+  REQUIRE_TOOL("twolame");
+  for (const char* args : {"-b 192 -m j", "-b 160 -m d"}) {
+    const encoded e = make_stream(std::string("l2_modes_") + args[9], args, 48000, 1.0, true);
+    const decoded_file all = decode_file(e.path);
+    ASSERT_TRUE(all.ok) << all.via;
+    ASSERT_EQ(all.channels, 2u);
+    std::vector<float> first;
+    for (size_t i = 0; i < all.samples.size(); i += 2) first.push_back(all.samples[i]);
+    for (int mode : {0, 2}) {
+      const decoded_file one = decode_file(e.path, decode_options{mode, 0, false, -1});
+      ASSERT_TRUE(one.ok) << one.via;
+      EXPECT_EQ(one.channels, 1u);
+      EXPECT_TRUE(one.samples == first) << args << ", channel mode " << mode;
+    }
+  }
+}
+
 TEST(VbrHeader, BitRateFromTheCountsOrTheFrame) {
   REQUIRE_PLUGIN();
   REQUIRE_TOOL("lame");
