@@ -5,36 +5,47 @@ namespace {
 // Offsets of each transform length's coefficients in synth_cos_tables.
 constexpr int cos_table_offset(int n) { return n == 32 ? 0 : n == 16 ? 16 : n == 8 ? 24 : n == 4 ? 28 : 30; }
 
+// Where X[i] of an n-point view with the given stride ends up, in elements from its base.
+constexpr int output_offset(int n, int stride, int i) {
+  if (n == 4) return i * stride;
+  if (i % 2 == 0) return output_offset(n / 2, stride, i / 2);
+  return (n - 1) * stride + output_offset(n / 2, -stride, i / 2);
+}
+
 // DCT-II in place, X[i] = sum x[k] cos((2k + 1) i pi / 2n), by recursive halving: sums of
-// mirrored pairs give the even outputs, scaled differences the odd ones. Four points are done
-// in registers, since each trip of an extended value through memory is costly.
-template <int n>
-inline void dct(extended* x) {
+// mirrored pairs give the even outputs, scaled differences the odd ones. Every value stays where
+// it was computed, since each trip of an extended value through memory is costly: the sums
+// replace the first half of the view, the differences the second half read backwards (a view is
+// a base pointer and a compile-time stride), and the outputs end up where output_offset says.
+// Four points are done in registers.
+template <int n, int stride>
+inline void dct(extended* v) {
   if constexpr (n == 4) {
     const extended* c4 = synth_cos_tables + cos_table_offset(4);
     const extended c2 = synth_cos_tables[cos_table_offset(2)];
-    const extended a0 = x[0] + x[3], a1 = x[1] + x[2];
-    const extended b0 = (x[0] - x[3]) * c4[0], b1 = (x[1] - x[2]) * c4[1];
+    const extended x0 = v[0], x1 = v[stride], x2 = v[2 * stride], x3 = v[3 * stride];
+    const extended a0 = x0 + x3, a1 = x1 + x2;
+    const extended b0 = (x0 - x3) * c4[0], b1 = (x1 - x2) * c4[1];
     const extended odd1 = (b0 - b1) * c2;
-    x[0] = a0 + a1;
-    x[2] = (a0 - a1) * c2;
-    x[1] = (b0 + b1) + odd1;
-    x[3] = odd1;
+    v[0] = a0 + a1;
+    v[2 * stride] = (a0 - a1) * c2;
+    v[stride] = (b0 + b1) + odd1;
+    v[3 * stride] = odd1;
   } else {
-    extended t[n];
     const extended* coefficient = synth_cos_tables + cos_table_offset(n);
+#pragma GCC unroll 16
     for (int k = 0; k < n / 2; ++k) {
-      t[k] = x[k] + x[n - 1 - k];
-      t[n / 2 + k] = (x[k] - x[n - 1 - k]) * coefficient[k];
+      const extended low = v[k * stride], high = v[(n - 1 - k) * stride];
+      v[k * stride] = low + high;
+      v[(n - 1 - k) * stride] = (low - high) * coefficient[k];
     }
-    dct<n / 2>(t);
-    dct<n / 2>(t + n / 2);
-    for (int i = 0; i < n / 2 - 1; ++i) {
-      x[2 * i] = t[i];
-      x[2 * i + 1] = t[n / 2 + i] + t[n / 2 + i + 1];
-    }
-    x[n - 2] = t[n / 2 - 1];
-    x[n - 1] = t[n - 1];
+    extended* odd = v + (n - 1) * stride;
+    dct<n / 2, stride>(v);
+    dct<n / 2, -stride>(odd);
+    // X[2i + 1] = O[i] + O[i + 1] into O[i]'s place; O[i + 1] is still unchanged.
+#pragma GCC unroll 16
+    for (int i = 0; i < n / 2 - 1; ++i)
+      odd[output_offset(n / 2, -stride, i)] += odd[output_offset(n / 2, -stride, i + 1)];
   }
 }
 
@@ -43,20 +54,29 @@ inline void dct(extended* x) {
 // V[i] = X[16 + i] for i = 0..15, and -V[32 + j] = X[16 - j] for j = 0..16, where X is the
 // 32-point DCT-II of the slot. The last recombination writes straight into the banks.
 void synth_matrixing(const extended* samples, extended* low, extended* high) {
-  extended t[32];
+  extended t[32];  // the first halving: even half ascending, odd half from t[31] down
   const extended* coefficient = synth_cos_tables;
+#pragma GCC unroll 16
   for (int k = 0; k < 16; ++k) {
-    t[k] = samples[k] + samples[31 - k];
-    t[16 + k] = (samples[k] - samples[31 - k]) * coefficient[k];
+    const extended a = samples[k], b = samples[31 - k];
+    t[k] = a + b;
+    t[31 - k] = (a - b) * coefficient[k];
   }
-  dct<16>(t);       // even outputs: X[2i] = t[i]
-  dct<16>(t + 16);  // odd outputs: X[2i + 1] = t[16 + i] + t[17 + i], X[31] = t[31]
-  auto even = [&](int i) { return t[i]; };
-  auto odd = [&](int i) { return i == 15 ? t[31] : t[16 + i] + t[17 + i]; };
+  extended* odd_view = t + 31;
+  dct<16, 1>(t);          // even outputs: X[2i] = E[i]
+  dct<16, -1>(odd_view);  // odd outputs: X[2i + 1] = O[i] + O[i + 1], X[31] = O[15]
+  auto even = [&](int i) { return t[output_offset(16, 1, i)]; };
+  auto odd = [&](int i) {
+    return i == 15 ? odd_view[output_offset(16, -1, 15)]
+                   : odd_view[output_offset(16, -1, i)] + odd_view[output_offset(16, -1, i + 1)];
+  };
+  // Unrolled, so that every index and the choice of even or odd are fixed at compile time.
+#pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
     const int index = 16 + i;  // X[index] -> V[i]
     low[16 * i] = index & 1 ? odd(index >> 1) : even(index >> 1);
   }
+#pragma GCC unroll 17
   for (int j = 0; j <= 16; ++j) {
     const int index = 16 - j;  // X[index] -> -V[32 + j]
     high[16 * j] = index & 1 ? odd(index >> 1) : even(index >> 1);
