@@ -7,10 +7,14 @@ constexpr uint32_t bank_values = 17 * 16;
 // 32 samples of one channel from the bank being read, at rotation r (1..15). Row j (1..15)
 // feeds sample j and sample 32 - j, so each bank value is loaded once for both; even and odd
 // columns keep separate sums (the window's alternating signs), which also shortens the chains.
-inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t stride, extended gain) {
+// The gain and the zero the sums start from are read as floats from memory at each use, which
+// costs nothing on the x87 and leaves its eight registers to the sums (a zero kept as a constant
+// went through memory once per row).
+inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t stride, const float& gain) {
+  const float& zero = synth_zero;
   {
     const float* taps = synth_window[0] + 16 - r;
-    extended even = 0, odd = 0;
+    extended even = zero, odd = zero;
     for (int n = 0; n < 16; n += 2) {
       even += taps[n] * bank[n];
       odd += taps[n + 1] * bank[n + 1];
@@ -21,7 +25,7 @@ inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t s
     const float* rising = synth_window[j] + 16 - r;  // T[j][(n - r) mod 16]
     const float* falling = synth_window[j] + r + 15;  // T[j][(r - 1 - n) mod 16]
     const extended* row = bank + 16 * j;
-    extended even = 0, odd = 0, mirror_even = 0, mirror_odd = 0;
+    extended even = zero, odd = zero, mirror_even = zero, mirror_odd = zero;
     for (int n = 0; n < 16; n += 2) {
       const extended b0 = row[n], b1 = row[n + 1];
       even += rising[n] * b0;
@@ -35,7 +39,7 @@ inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t s
   {
     const float* taps = synth_window[16] + 16 - r;
     const extended* row = bank + 16 * 16;
-    extended first = 0, second = 0;
+    extended first = zero, second = zero;
     for (int n = 0; n < 16; n += 4) {
       first += taps[n] * row[n];
       second += taps[n + 2] * row[n + 2];
@@ -50,7 +54,6 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
                        extended* synth_buffer) {
   const uint32_t channels = (offset_and_channels & 0xFF) == 2 ? 2 : 1;
   uint32_t o = offset_and_channels >> 8;
-  const extended gain = synth_gain;
   for (int s = 0; s < 18; ++s) {
     o = (o - 1) & 15;
     for (uint32_t c = 0; c < channels; ++c) {
@@ -68,7 +71,7 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
         r = o + 1;
       }
       // The window carries 65536 and the gain halves it: full scale comes out at 32768.
-      window_sums(read, r, out + c, channels, gain);
+      window_sums(read, r, out + c, channels, synth_gain);
     }
     out += 32 * channels;
   }

@@ -33,6 +33,7 @@ extern const int32_t synth_window_int[17][16];  // D[j + 32n] x 65536 (generated
 extern float synth_window[17][32];
 extern extended synth_cos_tables[31];
 extern float synth_gain;
+extern float synth_zero;  // 0, defined apart so that the synthesis reads it from memory
 void make_synth_tables(uint32_t scale);
 
 synth_stage* synth_stage_create(hybrid_granule* hybrid);  // null when an allocation fails

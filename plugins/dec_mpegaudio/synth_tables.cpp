@@ -6,6 +6,7 @@
 float synth_window[17][32];
 extended synth_cos_tables[31];
 float synth_gain;
+float synth_zero = 0;
 
 void make_synth_tables(uint32_t scale) {
   for (int j = 0; j < 17; ++j)
