@@ -123,6 +123,10 @@ void wav_samples_float(const wav_audio& audio, uint64_t first, uint64_t count, u
 void wav_samples_int16(const wav_audio& audio, uint64_t first, uint64_t count, std::vector<int16_t>& out) {
   const uint32_t bytes = audio.bits_per_sample / 8;
   out.resize(count);
+  if (!audio.is_float && bytes == 2) {  // stored as the writer wants it (little-endian hosts)
+    std::memcpy(out.data(), audio.data.data() + first * 2, count * 2);
+    return;
+  }
   for (uint64_t i = 0; i < count; ++i) {
     const uint8_t* p = audio.data.data() + (first + i) * bytes;
     int32_t value;
