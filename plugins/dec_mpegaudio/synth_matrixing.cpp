@@ -17,20 +17,42 @@ constexpr int output_offset(int n, int stride, int i) {
 // it was computed, since each trip of an extended value through memory is costly: the sums
 // replace the first half of the view, the differences the second half read backwards (a view is
 // a base pointer and a compile-time stride), and the outputs end up where output_offset says.
-// Four points are done in registers.
+// Four points are done in registers, and eight points take their two four-point halves and the
+// recombination straight from registers.
+inline void dct4(extended x0, extended x1, extended x2, extended x3, extended& y0, extended& y1, extended& y2,
+                 extended& y3) {
+  const extended* c4 = synth_cos_tables + cos_table_offset(4);
+  const extended c2 = synth_cos_tables[cos_table_offset(2)];
+  const extended a0 = x0 + x3, a1 = x1 + x2;
+  const extended b0 = (x0 - x3) * c4[0], b1 = (x1 - x2) * c4[1];
+  const extended odd1 = (b0 - b1) * c2;
+  y0 = a0 + a1;
+  y2 = (a0 - a1) * c2;
+  y1 = (b0 + b1) + odd1;
+  y3 = odd1;
+}
+
 template <int n, int stride>
 inline void dct(extended* v) {
   if constexpr (n == 4) {
-    const extended* c4 = synth_cos_tables + cos_table_offset(4);
-    const extended c2 = synth_cos_tables[cos_table_offset(2)];
-    const extended x0 = v[0], x1 = v[stride], x2 = v[2 * stride], x3 = v[3 * stride];
-    const extended a0 = x0 + x3, a1 = x1 + x2;
-    const extended b0 = (x0 - x3) * c4[0], b1 = (x1 - x2) * c4[1];
-    const extended odd1 = (b0 - b1) * c2;
-    v[0] = a0 + a1;
-    v[2 * stride] = (a0 - a1) * c2;
-    v[stride] = (b0 + b1) + odd1;
-    v[3 * stride] = odd1;
+    dct4(v[0], v[stride], v[2 * stride], v[3 * stride], v[0], v[stride], v[2 * stride], v[3 * stride]);
+  } else if constexpr (n == 8) {
+    const extended* coefficient = synth_cos_tables + cos_table_offset(8);
+    extended s[4], d[4];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      const extended low = v[k * stride], high = v[(7 - k) * stride];
+      s[k] = low + high;
+      d[k] = (low - high) * coefficient[k];
+    }
+    // X[2i] = E[i] at v[i * stride]; X[2i + 1] = O[i] + O[i + 1] at v[(7 - i) * stride].
+    dct4(s[0], s[1], s[2], s[3], v[0], v[stride], v[2 * stride], v[3 * stride]);
+    extended o0, o1, o2, o3;
+    dct4(d[0], d[1], d[2], d[3], o0, o1, o2, o3);
+    v[7 * stride] = o0 + o1;
+    v[6 * stride] = o1 + o2;
+    v[5 * stride] = o2 + o3;
+    v[4 * stride] = o3;
   } else {
     const extended* coefficient = synth_cos_tables + cos_table_offset(n);
 #pragma GCC unroll 16
