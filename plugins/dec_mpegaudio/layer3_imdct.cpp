@@ -66,6 +66,8 @@ void imdct_long_block(const extended* input, const extended* window, const exten
       next[9 + q] = value * window[27 + q];
     }
   };
+  // Unrolled: with every index fixed the four pointers and the stride keep the registers.
+#pragma GCC unroll 4
   for (int m = 0; m < 4; ++m) {
     const extended* k = nine_point_cos[m];
     // Each coefficient serves both transforms while it is loaded.
