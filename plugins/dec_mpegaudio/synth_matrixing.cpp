@@ -33,6 +33,9 @@ inline void dct4(extended x0, extended x1, extended x2, extended x3, extended& y
 }
 
 template <int n, int stride>
+inline void dct_halves(extended* v);
+
+template <int n, int stride>
 inline void dct(extended* v) {
   if constexpr (n == 4) {
     dct4(v[0], v[stride], v[2 * stride], v[3 * stride], v[0], v[stride], v[2 * stride], v[3 * stride]);
@@ -61,14 +64,21 @@ inline void dct(extended* v) {
       v[k * stride] = low + high;
       v[(n - 1 - k) * stride] = (low - high) * coefficient[k];
     }
-    extended* odd = v + (n - 1) * stride;
-    dct<n / 2, stride>(v);
-    dct<n / 2, -stride>(odd);
-    // X[2i + 1] = O[i] + O[i + 1] into O[i]'s place; O[i + 1] is still unchanged.
-#pragma GCC unroll 16
-    for (int i = 0; i < n / 2 - 1; ++i)
-      odd[output_offset(n / 2, -stride, i)] += odd[output_offset(n / 2, -stride, i + 1)];
+    dct_halves<n, stride>(v);
   }
+}
+
+// The rest of an n-point transform once its halving has run: both half-length transforms and the
+// recombination of the odd outputs.
+template <int n, int stride>
+inline void dct_halves(extended* v) {
+  extended* odd = v + (n - 1) * stride;
+  dct<n / 2, stride>(v);
+  dct<n / 2, -stride>(odd);
+  // X[2i + 1] = O[i] + O[i + 1] into O[i]'s place; O[i + 1] is still unchanged.
+#pragma GCC unroll 16
+  for (int i = 0; i < n / 2 - 1; ++i)
+    odd[output_offset(n / 2, -stride, i)] += odd[output_offset(n / 2, -stride, i + 1)];
 }
 
 }  // namespace
@@ -76,17 +86,26 @@ inline void dct(extended* v) {
 // V[i] = X[16 + i] for i = 0..15, and -V[32 + j] = X[16 - j] for j = 0..16, where X is the
 // 32-point DCT-II of the slot. The last recombination writes straight into the banks.
 void synth_matrixing(const extended* samples, extended* low, extended* high) {
-  extended t[32];  // the first halving: even half ascending, odd half from t[31] down
-  const extended* coefficient = synth_cos_tables;
-#pragma GCC unroll 16
-  for (int k = 0; k < 16; ++k) {
-    const extended a = samples[k], b = samples[31 - k];
-    t[k] = a + b;
-    t[31 - k] = (a - b) * coefficient[k];
-  }
+  // t holds the first halving as a 32-point view (even half ascending, odd half from t[31] down)
+  // and the halvings of both its halves, done together: four samples give the two pairs that
+  // each 16-point halving combines, so the values between the two halvings stay in registers.
+  extended t[32];
   extended* odd_view = t + 31;
-  dct<16, 1>(t);          // even outputs: X[2i] = E[i]
-  dct<16, -1>(odd_view);  // odd outputs: X[2i + 1] = O[i] + O[i + 1], X[31] = O[15]
+  const extended* c32 = synth_cos_tables + cos_table_offset(32);
+  const extended* c16 = synth_cos_tables + cos_table_offset(16);
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) {
+    const extended a = samples[k], b = samples[31 - k];
+    const extended even_k = a + b, odd_k = (a - b) * c32[k];
+    const extended c = samples[15 - k], d = samples[16 + k];
+    const extended even_m = c + d, odd_m = (c - d) * c32[15 - k];
+    t[k] = even_k + even_m;
+    t[15 - k] = (even_k - even_m) * c16[k];
+    odd_view[-k] = odd_k + odd_m;
+    odd_view[-(15 - k)] = (odd_k - odd_m) * c16[k];
+  }
+  dct_halves<16, 1>(t);          // even outputs: X[2i] = E[i]
+  dct_halves<16, -1>(odd_view);  // odd outputs: X[2i + 1] = O[i] + O[i + 1], X[31] = O[15]
   auto even = [&](int i) { return t[output_offset(16, 1, i)]; };
   auto odd = [&](int i) {
     return i == 15 ? odd_view[output_offset(16, -1, 15)]
