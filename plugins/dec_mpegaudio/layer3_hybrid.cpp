@@ -84,7 +84,8 @@ overlap_pair flip(overlap_channel& overlap) {
 void pass_upper_subbands(uint32_t n, extended (*output)[32], const overlap_pair& halves) {
   for (uint32_t sb = n; sb < subbands; ++sb) {
     const extended* prev = halves.previous + 18 * sb;
-    for (uint32_t s = 0; s < 18; ++s) output[s][sb] = prev[s];
+    // Copied as bytes: a trip through the x87 stack costs far more than integer moves.
+    for (uint32_t s = 0; s < 18; ++s) std::memcpy(&output[s][sb], prev + s, sizeof(extended));
   }
   std::memset(halves.next + 18 * n, 0, 18 * (subbands - n) * sizeof(extended));
 }
