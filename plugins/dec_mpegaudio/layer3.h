@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "decoder_tables.h"
+#include "exact_pair.h"
 #include "extended.h"
 #include "granule_info.h"
 #include "overlap_store.h"
@@ -100,8 +101,9 @@ void layer3_intensity_stereo(extended* values, const uint8_t* scalefactors, cons
 constexpr uint32_t alias_pairs = 8;
 extern extended alias_cs[alias_pairs];
 extern extended alias_ca[alias_pairs];
-extern extended hybrid_window[4][36];
-extern extended hybrid_window_odd[4][36];
+// Window rows by block type, even and odd subbands, as exact pairs (exact_pair.h).
+extern exact_pair hybrid_window[4][36];
+extern exact_pair hybrid_window_odd[4][36];
 
 // Alias reduction over the boundaries of subbands 0..subbands-1.
 void layer3_antialias(extended* values, uint32_t subbands);
@@ -109,9 +111,9 @@ void layer3_antialias(extended* values, uint32_t subbands);
 // Windowed transform of one subband's 18 inputs (36 values z, of which a short block's z[0..5]
 // and z[30..35] are zero), overlap-added: output[s * stride] = z[s] + previous[s] and
 // next[s] = z[18 + s]. The window row carries the factors the fast transforms leave out.
-void imdct_long_block(const extended* input, const extended* window, const extended* previous, extended* next,
+void imdct_long_block(const extended* input, const exact_pair* window, const extended* previous, extended* next,
                       extended* output, uint32_t output_stride);
-void imdct_short_block(const extended* input, const extended* window, const extended* previous, extended* next,
+void imdct_short_block(const extended* input, const exact_pair* window, const extended* previous, extended* next,
                        extended* output, uint32_t output_stride);
 
 // Alias reduction, transform, window and overlap-add of one channel's granule into its

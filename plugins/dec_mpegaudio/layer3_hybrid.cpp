@@ -7,8 +7,8 @@
 
 #include "layer3.h"
 
-extended hybrid_window[4][36];
-extended hybrid_window_odd[4][36];
+exact_pair hybrid_window[4][36];
+exact_pair hybrid_window_odd[4][36];
 
 namespace {
 
@@ -27,11 +27,11 @@ struct hybrid_target {
   bool plain = false;        // z values: output = z[sb], 36 per subband, stride 1
   extended* z = nullptr;
 
-  void long_block(const extended* input, const extended* window, uint32_t sb) const {
+  void long_block(const extended* input, const exact_pair* window, uint32_t sb) const {
     if (plain) imdct_long_block(input, window, zeros, z + 36 * sb + 18, z + 36 * sb, 1);
     else imdct_long_block(input, window, previous + 18 * sb, next + 18 * sb, &output[0][sb], 32);
   }
-  void short_block(const extended* input, const extended* window, uint32_t sb) const {
+  void short_block(const extended* input, const exact_pair* window, uint32_t sb) const {
     if (plain) imdct_short_block(input, window, zeros, z + 36 * sb + 18, z + 36 * sb, 1);
     else imdct_short_block(input, window, previous + 18 * sb, next + 18 * sb, &output[0][sb], 32);
   }
@@ -116,7 +116,7 @@ void layer3_hybrid_tables() {
                : extended{0};
   }
   for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 36; ++i) hybrid_window_odd[t][i] = (i & 1) ? -hybrid_window[t][i] : hybrid_window[t][i];
+    for (int i = 0; i < 36; ++i) hybrid_window_odd[t][i] = (i & 1) ? -extended(hybrid_window[t][i]) : extended(hybrid_window[t][i]);
   imdct_tables();
 }
 

@@ -10,13 +10,14 @@
 
 namespace {
 
+// The constants are extended values held as exact pairs (exact_pair.h), cheaper to load.
 // cos(j pi (2m + 1) / 18) for the 9-point transforms, m = 0..3 (m = 4 needs none).
-extended nine_point_cos[4][9];
+exact_pair nine_point_cos[4][9];
 // 0.5 / cos((2m + 1) pi / 36), m = 0..8: scales the odd half of the long transform.
-extended long_odd_scale[9];
+exact_pair long_odd_scale[9];
 // 0.5 / cos((2m + 1) pi / 12), m = 0..2: scales the odd half of the short transform.
-extended short_odd_scale[3];
-extended cos_pi_6, cos_pi_3;
+exact_pair short_odd_scale[3];
+exact_pair cos_pi_6, cos_pi_3;
 
 }  // namespace
 
@@ -36,7 +37,7 @@ void imdct_tables() {
   cos_pi_3 = std::cos(pi / 3);
 }
 
-void imdct_long_block(const extended* input, const extended* window, const extended* previous, extended* next,
+void imdct_long_block(const extended* input, const exact_pair* window, const extended* previous, extended* next,
                       extended* output, uint32_t output_stride) {
   const extended* x = input;
   // Neighbour sums of the inputs (each input loaded once), split into the even and the odd
@@ -59,20 +60,20 @@ void imdct_long_block(const extended* input, const extended* window, const exten
   // d[q], q < 9, by next values 8 - q and 9 + q; each is written out as soon as it is known.
   auto emit = [&](int q, extended value) {
     if (q >= 9) {
-      output[(q - 9) * output_stride] = value * window[q - 9] + previous[q - 9];
-      output[(26 - q) * output_stride] = value * window[26 - q] + previous[26 - q];
+      output[(q - 9) * output_stride] = value * extended(window[q - 9]) + previous[q - 9];
+      output[(26 - q) * output_stride] = value * extended(window[26 - q]) + previous[26 - q];
     } else {
-      next[8 - q] = value * window[26 - q];
-      next[9 + q] = value * window[27 + q];
+      next[8 - q] = value * extended(window[26 - q]);
+      next[9 + q] = value * extended(window[27 + q]);
     }
   };
   // Unrolled: with every index fixed the four pointers and the stride keep the registers.
 #pragma GCC unroll 4
   for (int m = 0; m < 4; ++m) {
-    const extended* k = nine_point_cos[m];
+    const exact_pair* k = nine_point_cos[m];
     // Each coefficient serves both transforms while it is loaded.
     extended e_even = e[0], o_even = o[0];
-    extended e_odd = e[1] * k[1], o_odd = o[1] * k[1];
+    extended e_odd = e[1] * extended(k[1]), o_odd = o[1] * extended(k[1]);
     for (int j = 2; j < 8; j += 2) {
       const extended ke = k[j], ko = k[j + 1];
       e_even += e[j] * ke;
@@ -80,23 +81,24 @@ void imdct_long_block(const extended* input, const extended* window, const exten
       e_odd += e[j + 1] * ko;
       o_odd += o[j + 1] * ko;
     }
-    e_even += e[8] * k[8];
-    o_even += o[8] * k[8];
-    const extended low = (o_even + o_odd) * long_odd_scale[m];
-    const extended high = (o_even - o_odd) * long_odd_scale[8 - m];
+    const extended k8 = k[8];
+    e_even += e[8] * k8;
+    o_even += o[8] * k8;
+    const extended low = (o_even + o_odd) * extended(long_odd_scale[m]);
+    const extended high = (o_even - o_odd) * extended(long_odd_scale[8 - m]);
     const extended sum = e_even + e_odd, difference = e_even - e_odd;
     emit(m, sum + low);
     emit(17 - m, sum - low);
     emit(8 - m, difference + high);
     emit(9 + m, difference - high);
   }
-  const extended middle_odd = (o[0] - o[2] + o[4] - o[6] + o[8]) * long_odd_scale[4];
+  const extended middle_odd = (o[0] - o[2] + o[4] - o[6] + o[8]) * extended(long_odd_scale[4]);
   const extended middle_even = e[0] - e[2] + e[4] - e[6] + e[8];
   emit(4, middle_even + middle_odd);
   emit(13, middle_even - middle_odd);
 }
 
-void imdct_short_block(const extended* input, const extended* window, const extended* previous, extended* next,
+void imdct_short_block(const extended* input, const exact_pair* window, const extended* previous, extended* next,
                        extended* output, uint32_t output_stride) {
   extended z[36];
   for (int i = 0; i < 36; ++i) z[i] = 0;

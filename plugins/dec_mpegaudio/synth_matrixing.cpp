@@ -14,17 +14,18 @@ constexpr int output_offset(int n, int stride, int i) {
 
 // DCT-II in place, X[i] = sum x[k] cos((2k + 1) i pi / 2n), by recursive halving: sums of
 // mirrored pairs give the even outputs, scaled differences the odd ones. Every value stays where
-// it was computed, since each trip of an extended value through memory is costly: the sums
+// it was computed, since each trip of a value through memory is costly (the views hold exact
+// pairs, which cost less than 80-bit values but more than registers): the sums
 // replace the first half of the view, the differences the second half read backwards (a view is
 // a base pointer and a compile-time stride), and the outputs end up where output_offset says.
 // Four points are done in registers, and eight points take their two four-point halves and the
 // recombination straight from registers.
-inline void dct4(extended x0, extended x1, extended x2, extended x3, extended& y0, extended& y1, extended& y2,
-                 extended& y3) {
-  const extended* c4 = synth_cos_tables + cos_table_offset(4);
+template <class Y0, class Y1, class Y2, class Y3>
+inline void dct4(extended x0, extended x1, extended x2, extended x3, Y0& y0, Y1& y1, Y2& y2, Y3& y3) {
+  const exact_pair* c4 = synth_cos_tables + cos_table_offset(4);
   const extended c2 = synth_cos_tables[cos_table_offset(2)];
   const extended a0 = x0 + x3, a1 = x1 + x2;
-  const extended b0 = (x0 - x3) * c4[0], b1 = (x1 - x2) * c4[1];
+  const extended b0 = (x0 - x3) * extended(c4[0]), b1 = (x1 - x2) * extended(c4[1]);
   const extended odd1 = (b0 - b1) * c2;
   y0 = a0 + a1;
   y2 = (a0 - a1) * c2;
@@ -33,20 +34,20 @@ inline void dct4(extended x0, extended x1, extended x2, extended x3, extended& y
 }
 
 template <int n, int stride>
-inline void dct_halves(extended* v);
+inline void dct_halves(exact_pair* v);
 
 template <int n, int stride>
-inline void dct(extended* v) {
+inline void dct(exact_pair* v) {
   if constexpr (n == 4) {
     dct4(v[0], v[stride], v[2 * stride], v[3 * stride], v[0], v[stride], v[2 * stride], v[3 * stride]);
   } else if constexpr (n == 8) {
-    const extended* coefficient = synth_cos_tables + cos_table_offset(8);
+    const exact_pair* coefficient = synth_cos_tables + cos_table_offset(8);
     extended s[4], d[4];
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
       const extended low = v[k * stride], high = v[(7 - k) * stride];
       s[k] = low + high;
-      d[k] = (low - high) * coefficient[k];
+      d[k] = (low - high) * extended(coefficient[k]);
     }
     // X[2i] = E[i] at v[i * stride]; X[2i + 1] = O[i] + O[i + 1] at v[(7 - i) * stride].
     dct4(s[0], s[1], s[2], s[3], v[0], v[stride], v[2 * stride], v[3 * stride]);
@@ -57,12 +58,12 @@ inline void dct(extended* v) {
     v[5 * stride] = o2 + o3;
     v[4 * stride] = o3;
   } else {
-    const extended* coefficient = synth_cos_tables + cos_table_offset(n);
+    const exact_pair* coefficient = synth_cos_tables + cos_table_offset(n);
 #pragma GCC unroll 16
     for (int k = 0; k < n / 2; ++k) {
       const extended low = v[k * stride], high = v[(n - 1 - k) * stride];
       v[k * stride] = low + high;
-      v[(n - 1 - k) * stride] = (low - high) * coefficient[k];
+      v[(n - 1 - k) * stride] = (low - high) * extended(coefficient[k]);
     }
     dct_halves<n, stride>(v);
   }
@@ -71,8 +72,8 @@ inline void dct(extended* v) {
 // The rest of an n-point transform once its halving has run: both half-length transforms and the
 // recombination of the odd outputs.
 template <int n, int stride>
-inline void dct_halves(extended* v) {
-  extended* odd = v + (n - 1) * stride;
+inline void dct_halves(exact_pair* v) {
+  exact_pair* odd = v + (n - 1) * stride;
   dct<n / 2, stride>(v);
   dct<n / 2, -stride>(odd);
   // X[2i + 1] = O[i] + O[i + 1] into O[i]'s place; O[i + 1] is still unchanged.
@@ -89,27 +90,28 @@ void synth_matrixing(const extended* samples, extended* low, extended* high) {
   // t holds the first halving as a 32-point view (even half ascending, odd half from t[31] down)
   // and the halvings of both its halves, done together: four samples give the two pairs that
   // each 16-point halving combines, so the values between the two halvings stay in registers.
-  extended t[32];
-  extended* odd_view = t + 31;
-  const extended* c32 = synth_cos_tables + cos_table_offset(32);
-  const extended* c16 = synth_cos_tables + cos_table_offset(16);
+  exact_pair t[32];
+  exact_pair* odd_view = t + 31;
+  const exact_pair* c32 = synth_cos_tables + cos_table_offset(32);
+  const exact_pair* c16 = synth_cos_tables + cos_table_offset(16);
 #pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) {
     const extended a = samples[k], b = samples[31 - k];
-    const extended even_k = a + b, odd_k = (a - b) * c32[k];
+    const extended even_k = a + b, odd_k = (a - b) * extended(c32[k]);
     const extended c = samples[15 - k], d = samples[16 + k];
-    const extended even_m = c + d, odd_m = (c - d) * c32[15 - k];
+    const extended even_m = c + d, odd_m = (c - d) * extended(c32[15 - k]);
     t[k] = even_k + even_m;
-    t[15 - k] = (even_k - even_m) * c16[k];
+    const extended c16k = c16[k];
+    t[15 - k] = (even_k - even_m) * c16k;
     odd_view[-k] = odd_k + odd_m;
-    odd_view[-(15 - k)] = (odd_k - odd_m) * c16[k];
+    odd_view[-(15 - k)] = (odd_k - odd_m) * c16k;
   }
   dct_halves<16, 1>(t);          // even outputs: X[2i] = E[i]
   dct_halves<16, -1>(odd_view);  // odd outputs: X[2i + 1] = O[i] + O[i + 1], X[31] = O[15]
-  auto even = [&](int i) { return t[output_offset(16, 1, i)]; };
+  auto even = [&](int i) { return extended(t[output_offset(16, 1, i)]); };
   auto odd = [&](int i) {
-    return i == 15 ? odd_view[output_offset(16, -1, 15)]
-                   : odd_view[output_offset(16, -1, i)] + odd_view[output_offset(16, -1, i + 1)];
+    return i == 15 ? extended(odd_view[output_offset(16, -1, 15)])
+                   : extended(odd_view[output_offset(16, -1, i)]) + extended(odd_view[output_offset(16, -1, i + 1)]);
   };
   // Unrolled, so that every index and the choice of even or odd are fixed at compile time.
 #pragma GCC unroll 16

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "decoder_tables.h"
+#include "exact_pair.h"
 #include "extended.h"
 
 constexpr uint32_t synth_buffer_values = 1088;  // [channel][bank][17 rows][16 columns]
@@ -31,7 +32,7 @@ extern const int32_t synth_window_int[17][16];  // D[j + 32n] x 65536 (generated
 // and the x87 multiplies by a float from memory in one instruction where an integer needs a
 // conversion first.
 extern float synth_window[17][32];
-extern extended synth_cos_tables[31];
+extern exact_pair synth_cos_tables[31];  // 1 / (2 cos((2k + 1) pi / 2n)) per length n, as exact pairs
 extern float synth_gain;
 extern float synth_zero;  // 0, defined apart so that the synthesis reads it from memory
 void make_synth_tables(uint32_t scale);

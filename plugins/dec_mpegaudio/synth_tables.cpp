@@ -4,7 +4,7 @@
 #include "synth_stage.h"
 
 float synth_window[17][32];
-extended synth_cos_tables[31];
+exact_pair synth_cos_tables[31];
 float synth_gain;
 float synth_zero = 0;
 
