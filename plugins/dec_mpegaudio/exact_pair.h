@@ -17,19 +17,30 @@ struct exact_pair {
   double high;
   double excess;  // high - value
 
-  operator extended() const { return static_cast<extended>(high) - excess; }
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+  // Read as an opaque step: as a plain expression the compiler would keep a value it reads more
+  // than once, and with eight registers that copy goes to memory in the 80-bit format.
+  operator extended() const {
+    extended value;
+    asm volatile("fldl %1\n\tfsubl %2" : "=t"(value) : "m"(high), "m"(excess));
+    return value;
+  }
 
   exact_pair& operator=(extended value) {
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
     // On the register stack: store the rounded high part, subtract the value from it as read
     // back (exact), and store that; the compiler would otherwise keep a full 80-bit copy around.
     asm("fstl %0\n\tfsubrl %0\n\tfstpl %1" : "=m"(high), "=m"(excess) : "t"(value) : "st");
-#else
-    high = static_cast<double>(value);
-    excess = static_cast<double>(high - value);
-#endif
     return *this;
   }
+#else
+  operator extended() const { return static_cast<extended>(high) - excess; }
+
+  exact_pair& operator=(extended value) {
+    high = static_cast<double>(value);
+    excess = static_cast<double>(high - value);
+    return *this;
+  }
+#endif
 
   exact_pair& operator+=(extended value) { return *this = extended(*this) + value; }
 };

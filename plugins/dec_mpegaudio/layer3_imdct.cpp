@@ -42,7 +42,8 @@ void imdct_long_block(const extended* input, const exact_pair* window, const ext
   const extended* x = input;
   // Neighbour sums of the inputs (each input loaded once), split into the even and the odd
   // cosine halves: e[j] = y[2j], o[j] = y[2j + 1] + y[2j - 1] with y[k] = x[k] + x[k - 1].
-  extended e[9], o[9];
+  // Each is read by all four passes below, so they are held as exact pairs.
+  exact_pair e[9], o[9];
   extended odd_sum = x[1] + x[0];
   extended last = x[1];
   e[0] = x[0];
@@ -73,17 +74,17 @@ void imdct_long_block(const extended* input, const exact_pair* window, const ext
     const exact_pair* k = nine_point_cos[m];
     // Each coefficient serves both transforms while it is loaded.
     extended e_even = e[0], o_even = o[0];
-    extended e_odd = e[1] * extended(k[1]), o_odd = o[1] * extended(k[1]);
+    extended e_odd = extended(e[1]) * extended(k[1]), o_odd = extended(o[1]) * extended(k[1]);
     for (int j = 2; j < 8; j += 2) {
       const extended ke = k[j], ko = k[j + 1];
-      e_even += e[j] * ke;
-      o_even += o[j] * ke;
-      e_odd += e[j + 1] * ko;
-      o_odd += o[j + 1] * ko;
+      e_even += extended(e[j]) * ke;
+      o_even += extended(o[j]) * ke;
+      e_odd += extended(e[j + 1]) * ko;
+      o_odd += extended(o[j + 1]) * ko;
     }
     const extended k8 = k[8];
-    e_even += e[8] * k8;
-    o_even += o[8] * k8;
+    e_even += extended(e[8]) * k8;
+    o_even += extended(o[8]) * k8;
     const extended low = (o_even + o_odd) * extended(long_odd_scale[m]);
     const extended high = (o_even - o_odd) * extended(long_odd_scale[8 - m]);
     const extended sum = e_even + e_odd, difference = e_even - e_odd;
@@ -92,8 +93,8 @@ void imdct_long_block(const extended* input, const exact_pair* window, const ext
     emit(8 - m, difference + high);
     emit(9 + m, difference - high);
   }
-  const extended middle_odd = (o[0] - o[2] + o[4] - o[6] + o[8]) * extended(long_odd_scale[4]);
-  const extended middle_even = e[0] - e[2] + e[4] - e[6] + e[8];
+  const extended middle_odd = (extended(o[0]) - o[2] + o[4] - o[6] + o[8]) * extended(long_odd_scale[4]);
+  const extended middle_even = extended(e[0]) - e[2] + e[4] - e[6] + e[8];
   emit(4, middle_even + middle_odd);
   emit(13, middle_even - middle_odd);
 }
