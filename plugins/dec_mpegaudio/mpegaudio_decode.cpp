@@ -47,9 +47,16 @@ int32_t mpegaudio_decode(audio_record* audio, stream_record* stream) {
     if (state.lame_flags & NOGAP_CONTINUES) nogap_restore(state);
     state.mpeg_flags &= static_cast<uint8_t>(~MPEG_FIRST_DECODE);
   }
-  if (state.frame_counter <= state.skip_frames) return MODULE_OK;
-
   mpeg_frame_decoder& decoder = *state.decoder;
+  if (state.frame_counter <= state.skip_frames) {
+    // Frame 1 is the header frame and carries no audio. Frames after it that lie wholly inside
+    // the encoder delay are not output, but they are decoded: the first frame delivered needs
+    // their bit reservoir, their overlap and their synthesis history.
+    if (state.frame_counter > 1 && decode_frame(decoder, audio->channel_mode) == 0)
+      synth_granules(*decoder.stage, warmup_samples);
+    return MODULE_OK;
+  }
+
   const bool decoded = decode_frame(decoder, audio->channel_mode) == 0;
   state.good_frames = decoded ? state.good_frames + 1 : 0;
   if (state.good_frames < state.warmup_frames) {

@@ -97,13 +97,9 @@ TEST_P(PeerFiles, MatchMpg123AndKeepTheSourceLength) {
     EXPECT_EQ(ours.samples.size(), peer.size());
   }
   ASSERT_GE(peer.size(), shift + ours.samples.size());
-  // A delay of a whole frame or more skips that frame undecoded (only the tag's delay is
-  // trimmed), so the first output frame lacks its overlap and the next one part of its
-  // synthesis history: compare from the third output frame on there.
-  const size_t frame_samples = static_cast<size_t>(first.front().samples) * c.channels;
-  const size_t from = tag && static_cast<size_t>(tag->delay) >= static_cast<size_t>(first.front().samples)
-                          ? 2 * frame_samples
-                          : 0;
+  // Compared from the first sample: a delay of a whole frame or more (MPEG-2 and 2.5) must not
+  // cost the first output frame its overlap, reservoir or synthesis history.
+  const size_t from = 0;
   ASSERT_GT(ours.samples.size(), from);
   const difference d = compare(ours.samples, from, peer, shift + from, ours.samples.size() - from, false);
   EXPECT_LE(d.max_abs, peer_max_lsb) << "worst at sample " << from + d.worst_index;
