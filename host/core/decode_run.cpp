@@ -4,11 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "core/decoder_stream.h"
+#include "core/file_bytes.h"
 #include "core/host_services.h"
 
 namespace zhost {
@@ -35,13 +34,6 @@ void fail(decode_job& job, const std::string& line) {
   say(job, line);
   job.failed = true;
   job.state = phase::done;
-}
-
-bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return false;
-  bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-  return !stream.bad();
 }
 
 bool open_output(decode_job& job, const decode_options& options) {
@@ -147,7 +139,7 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
       fail(*job, "no decoder is known for this file type");
       continue;
     }
-    if (!read_file(job->request.input, bytes)) {
+    if (!read_file_bytes(job->request.input, bytes)) {
       fail(*job, "cannot read the file");
       continue;
     }

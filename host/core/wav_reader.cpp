@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "core/file_bytes.h"
 
 namespace zhost {
 
@@ -91,13 +91,14 @@ std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string
 }
 
 std::optional<wav_audio> read_wav_file(const std::string& path, std::string* error) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) {
+  std::vector<uint8_t> file;
+  if (!read_file_bytes(path, file)) {
     fail(error, "cannot read " + path);
     return std::nullopt;
   }
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  return parse_wav(file, error);
+  std::optional<wav_audio> audio = parse_wav(file, error);
+  if (!audio && error) *error = path + ": " + *error;
+  return audio;
 }
 
 float wav_sample_unit(const wav_audio& audio, uint64_t index) {

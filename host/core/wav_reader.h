@@ -20,6 +20,7 @@ struct wav_audio {
   uint64_t samples() const { return frames() * channels; }
 };
 
+// The error is "cannot read PATH" or "PATH: " and what parse_wav found wrong.
 std::optional<wav_audio> read_wav_file(const std::string& path, std::string* error);
 std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string* error);
 

@@ -8,6 +8,7 @@
 
 #include "core/decode_run.h"
 #include "core/decoder_stream.h"
+#include "core/file_bytes.h"
 #include "core/wav_reader.h"
 
 namespace zhost {
@@ -99,18 +100,9 @@ class wav_input : public pcm_input {
   std::vector<uint8_t> raw_;
 };
 
-// The whole file in one read: long inputs load at disk speed.
-std::vector<uint8_t> read_whole_file(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) throw std::runtime_error("cannot read " + path);
+std::vector<uint8_t> read_input(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-    const long size = std::ftell(file.get());
-    if (size > 0) bytes.resize(static_cast<std::size_t>(size));
-    std::fseek(file.get(), 0, SEEK_SET);
-  }
-  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-    throw std::runtime_error("cannot read " + path);
+  if (!read_file_bytes(path, bytes)) throw std::runtime_error("cannot read " + path);
   return bytes;
 }
 
@@ -121,7 +113,7 @@ wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_fold
   if (!decoder) throw std::runtime_error(path + ": no decoder module for its codec in " + folder.directory());
   decoder_settings settings;
   settings.codec_id = codec;
-  decoder_stream stream(*decoder.table<decoder_module_table>(), read_whole_file(path), settings, decoder.library);
+  decoder_stream stream(*decoder.table<decoder_module_table>(), read_input(path), settings, decoder.library);
   if (const int32_t opened = stream.open(); opened != MODULE_OK)
     throw std::runtime_error(path + ": dec_open returned " + std::to_string(opened));
   if (const int32_t found = stream.first_frame(); found != MODULE_OK)
@@ -156,8 +148,8 @@ std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder
   if (const uint32_t codec = codec_for_path(path); codec != 0)
     return std::make_unique<wav_input>(decode_whole_file(path, codec, folder));
   std::string error;
-  std::optional<wav_audio> audio = parse_wav(read_whole_file(path), &error);
-  if (!audio) throw std::runtime_error(path + ": " + error);
+  std::optional<wav_audio> audio = read_wav_file(path, &error);
+  if (!audio) throw std::runtime_error(error);
   return std::make_unique<wav_input>(std::move(*audio));
 }
 
