@@ -51,11 +51,7 @@ int32_t parse_frame_header(mpeg_frame_decoder& decoder, const uint8_t* header) {
   decoder.channels = decoder.mode == 3 ? 1 : 2;
 
   if (layer == 3) {
-    if (!lsf)
-      decoder.side_info_size = decoder.channels == 2 ? 32 : 17;
-    else
-      decoder.side_info_size = decoder.channels == 2 ? 17 : 9;
-    if (decoder.crc_present) decoder.side_info_size += 2;
+    decoder.side_info_size = layer3_side_info_bytes(lsf, decoder.channels != 2) + (decoder.crc_present ? 2 : 0);
   } else {
     layer2_select_table(decoder);
   }

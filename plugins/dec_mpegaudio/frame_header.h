@@ -8,6 +8,9 @@ struct mpeg_frame_decoder;
 constexpr uint32_t max_frame_bytes = 1792;
 constexpr uint32_t reference_header_mask = 0xFFFF0C03u;
 
+// Bytes of layer III side information behind the header, without the CRC.
+constexpr uint32_t layer3_side_info_bytes(bool lsf, bool mono) { return lsf ? (mono ? 9 : 17) : (mono ? 17 : 32); }
+
 extern const uint32_t mpeg_sample_rates[9];      // by sfreq_index
 extern const uint16_t mpeg_bitrates[2][3][16];   // [lsf][layer - 1][index], kbit/s
 

@@ -2,6 +2,7 @@
 // the scale factors and the Huffman kernel that fits the block type and stereo mode, stereo
 // processing, the optional mono mix, and the hybrid filterbank of every output channel.
 #include "frame_bit_reader.h"
+#include "frame_header.h"
 #include "layer3.h"
 #include "layer_decoders.h"
 #include "mpeg_frame_decoder.h"
@@ -32,7 +33,7 @@ void decode_channel1(extended* ch0, extended* ch1, const uint8_t* sf, granule_in
 uint32_t own_main_data_bytes(const uint8_t* frame, uint32_t size) {
   const bool lsf = (frame[1] & 0x08) == 0;
   const bool mono = (frame[3] >> 6) == 3;
-  uint32_t header = 4 + (lsf ? (mono ? 9 : 17) : (mono ? 17 : 32));
+  uint32_t header = 4 + layer3_side_info_bytes(lsf, mono);
   if ((frame[1] & 1) == 0) header += 2;  // CRC
   return size > header ? size - header : 0;
 }

@@ -2,6 +2,7 @@
 // and byte counts for the average bit rate, encoder delay and padding for the trimming, and the
 // flags that link gapless files.
 #include "common/byte_buffer.h"
+#include "frame_header.h"
 #include "mpeg_stream_state.h"
 
 namespace {
@@ -12,8 +13,7 @@ uint32_t read_u32be(const uint8_t* p) {
 
 // The tag stands behind the header and the layer III side information; a CRC does not move it.
 uint32_t vbr_tag_position(const mpeg_frame_decoder& decoder) {
-  if (!decoder.lsf) return decoder.channels == 2 ? 36 : 21;
-  return decoder.channels == 2 ? 21 : 13;
+  return 4 + layer3_side_info_bytes(decoder.lsf != 0, decoder.channels != 2);
 }
 
 constexpr uint32_t xing_flag_frames = 0x1, xing_flag_bytes = 0x2, xing_flag_toc = 0x4, xing_flag_quality = 0x8;
