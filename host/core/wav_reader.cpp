@@ -31,6 +31,19 @@ int32_t integer_sample(const uint8_t* p, uint32_t bytes) {
   }
 }
 
+// Integer samples of `Bytes` bytes as floats at `factor` times their value, one tight loop per
+// width: a long input must cost little next to the encoder.
+template <unsigned Bytes>
+void integers_to_floats(const uint8_t* in, std::size_t count, double factor, float* out) {
+  for (std::size_t i = 0; i < count; ++i, in += Bytes) out[i] = static_cast<float>(integer_sample(in, Bytes) * factor);
+}
+
+void floats_to_floats(const uint8_t* in, std::size_t count, double factor, float* out) {
+  std::memcpy(out, in, count * sizeof(float));
+  if (factor != 1.0)
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(out[i] * factor);
+}
+
 }  // namespace
 
 std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string* error) {
@@ -115,10 +128,24 @@ float wav_sample_unit(const wav_audio& audio, uint64_t index) {
 
 void wav_samples_float(const wav_audio& audio, uint64_t first, uint64_t count, unsigned scale_bits,
                        std::vector<float>& out) {
-  const double scale = std::ldexp(1.0, static_cast<int>(scale_bits) - 1);
   out.resize(count);
-  for (uint64_t i = 0; i < count; ++i)
-    out[i] = static_cast<float>(static_cast<double>(wav_sample_unit(audio, first + i)) * scale);
+  const unsigned bytes = audio.bits_per_sample / 8;
+  const uint8_t* in = audio.data.data() + first * bytes;
+  // Full scale of the input to the scale asked for: a power of two, so exact.
+  const int input_bits = audio.is_float ? 1 : static_cast<int>(audio.bits_per_sample);
+  const double factor = std::ldexp(1.0, static_cast<int>(scale_bits) - input_bits);
+  const std::size_t n = static_cast<std::size_t>(count);
+  if (audio.is_float) {
+    floats_to_floats(in, n, factor, out.data());
+  } else if (bytes == 1) {
+    integers_to_floats<1>(in, n, factor, out.data());
+  } else if (bytes == 2) {
+    integers_to_floats<2>(in, n, factor, out.data());
+  } else if (bytes == 3) {
+    integers_to_floats<3>(in, n, factor, out.data());
+  } else {
+    integers_to_floats<4>(in, n, factor, out.data());
+  }
 }
 
 void wav_samples_int16(const wav_audio& audio, uint64_t first, uint64_t count, std::vector<int16_t>& out) {

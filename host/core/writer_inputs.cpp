@@ -1,9 +1,7 @@
 #include "core/writer_inputs.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "core/decode_run.h"
@@ -14,31 +12,6 @@
 namespace zhost {
 
 namespace {
-
-// Integer samples of `Bytes` bytes as floats at `factor` times their value, one tight loop per
-// width: a long input must cost little next to the encoder.
-template <unsigned Bytes>
-void integers_to_floats(const uint8_t* in, std::size_t count, double factor, float* out) {
-  for (std::size_t i = 0; i < count; ++i, in += Bytes) {
-    int32_t value;
-    if constexpr (Bytes == 1) {
-      value = static_cast<int32_t>(in[0]) - 128;
-    } else if constexpr (Bytes == 2) {
-      value = static_cast<int16_t>(in[0] | in[1] << 8);
-    } else if constexpr (Bytes == 3) {
-      value = static_cast<int32_t>(static_cast<uint32_t>(in[0] << 8 | in[1] << 16 | in[2] << 24)) >> 8;
-    } else {
-      value = static_cast<int32_t>(in[0] | in[1] << 8 | in[2] << 16 | static_cast<uint32_t>(in[3]) << 24);
-    }
-    out[i] = static_cast<float>(value * factor);
-  }
-}
-
-void floats_to_floats(const uint8_t* in, std::size_t count, double factor, float* out) {
-  std::memcpy(out, in, count * sizeof(float));
-  if (factor != 1.0)
-    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(out[i] * factor);
-}
 
 class wav_input : public pcm_input {
  public:
@@ -73,24 +46,8 @@ class wav_input : public pcm_input {
 
  private:
   std::span<uint8_t> floats(uint64_t first, std::size_t count, uint32_t scale_bits) {
-    floats_.resize(count);
-    const unsigned bytes = audio_.bits_per_sample / 8;
-    const uint8_t* in = audio_.data.data() + first * bytes;
-    // Full scale of the input to full scale of the writer: a power of two, so exact.
-    const int input_bits = audio_.is_float ? 1 : static_cast<int>(audio_.bits_per_sample);
-    const double factor = std::ldexp(1.0, static_cast<int>(scale_bits) - input_bits);
-    if (audio_.is_float) {
-      floats_to_floats(in, count, factor, floats_.data());
-    } else if (bytes == 1) {
-      integers_to_floats<1>(in, count, factor, floats_.data());
-    } else if (bytes == 2) {
-      integers_to_floats<2>(in, count, factor, floats_.data());
-    } else if (bytes == 3) {
-      integers_to_floats<3>(in, count, factor, floats_.data());
-    } else {
-      integers_to_floats<4>(in, count, factor, floats_.data());
-    }
-    return {reinterpret_cast<uint8_t*>(floats_.data()), count * sizeof(float)};
+    wav_samples_float(audio_, first, count, scale_bits, floats_);
+    return {reinterpret_cast<uint8_t*>(floats_.data()), floats_.size() * sizeof(float)};
   }
 
   wav_audio audio_;
