@@ -79,9 +79,7 @@ int32_t layer3_decode(mpeg_frame_decoder& decoder, uint32_t channel_mode) {
                            : layer3_side_info_mpeg1(records, channels, ms, sfreq_index);
   if (side != 0) return invalid_side_info;
   const uint32_t available = reservoir_available(decoder);
-  reservoir_backstep(main_data_begin, decoder);
-  const uint32_t header_bytes = 4 + decoder.side_info_size;
-  const uint32_t own = decoder.current_frame_size > header_bytes ? decoder.current_frame_size - header_bytes : 0;
+  const uint32_t own = reservoir_backstep(main_data_begin, decoder);
   decoder.reservoir_frame = decoder.frames_read;
   decoder.reservoir_bytes = own + (main_data_begin < available ? main_data_begin : available);
 

@@ -1,5 +1,7 @@
 #include "mpeg_frame_decoder.h"
 
+#include <cstring>
+
 #include "common/mem.h"
 #include "equalizer_stage.h"
 #include "frame_bit_reader.h"
@@ -83,7 +85,7 @@ int32_t read_frame(mpeg_frame_decoder& decoder, const uint8_t* frame) {
   return 0;
 }
 
-void reservoir_backstep(uint32_t main_data_begin, mpeg_frame_decoder& decoder) {
+uint32_t reservoir_backstep(uint32_t main_data_begin, mpeg_frame_decoder& decoder) {
   // main_data_begin has at most 9 bits: the copy stays inside the headroom or half 0's tail.
   const uint32_t own_start = 4 + decoder.side_info_size;
   uint8_t* main_data = decoder.current_frame + own_start - main_data_begin;
@@ -98,15 +100,12 @@ void reservoir_backstep(uint32_t main_data_begin, mpeg_frame_decoder& decoder) {
       source += missing;
       available -= missing;
     }
-    // Moves within one buffer: the source lies below the destination only across halves.
-    uint8_t* target = main_data + (main_data_begin - available);
-    if (target <= source)
-      mem_copy(target, source, available);
-    else
-      for (uint32_t i = available; i-- > 0;) target[i] = source[i];
+    // Moves within one buffer, where source and destination may overlap.
+    std::memmove(main_data + (main_data_begin - available), source, available);
   }
   const uint32_t own_bytes = decoder.current_frame_size > own_start ? decoder.current_frame_size - own_start : 0;
   frame_bits_start(frame_bits, main_data, own_bytes + main_data_begin);
+  return own_bytes;
 }
 
 int32_t decode_frame(mpeg_frame_decoder& decoder, uint32_t channel_mode) {

@@ -71,8 +71,8 @@ void synth_stage_clear(mpeg_frame_decoder& decoder);    // synthesis and equalis
 int32_t read_frame(mpeg_frame_decoder& decoder, const uint8_t* frame);
 
 // Lays the reservoir bytes in front of the frame's own main data and points the frame bit
-// reader at the start of the main data.
-void reservoir_backstep(uint32_t main_data_begin, mpeg_frame_decoder& decoder);
+// reader at the start of the main data. Returns the frame's own main-data bytes.
+uint32_t reservoir_backstep(uint32_t main_data_begin, mpeg_frame_decoder& decoder);
 
 // Decodes the frame in the current half into hybrid_output: 0, or the layer III driver's error.
 int32_t decode_frame(mpeg_frame_decoder& decoder, uint32_t channel_mode);
