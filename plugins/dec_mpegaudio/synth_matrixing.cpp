@@ -33,53 +33,36 @@ inline void dct4(extended x0, extended x1, extended x2, extended x3, Y0& y0, Y1&
   y3 = odd1;
 }
 
-template <int n, int stride>
-inline void dct_halves(exact_pair* v);
-
-template <int n, int stride>
-inline void dct(exact_pair* v) {
-  if constexpr (n == 4) {
-    dct4(v[0], v[stride], v[2 * stride], v[3 * stride], v[0], v[stride], v[2 * stride], v[3 * stride]);
-  } else if constexpr (n == 8) {
-    const exact_pair* coefficient = synth_cos_tables + cos_table_offset(8);
-    extended s[4], d[4];
+template <int stride>
+inline void dct8(exact_pair* v) {
+  const exact_pair* coefficient = synth_cos_tables + cos_table_offset(8);
+  extended s[4], d[4];
 #pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
-      const extended low = v[k * stride], high = v[(7 - k) * stride];
-      s[k] = low + high;
-      d[k] = (low - high) * extended(coefficient[k]);
-    }
-    // X[2i] = E[i] at v[i * stride]; X[2i + 1] = O[i] + O[i + 1] at v[(7 - i) * stride].
-    dct4(s[0], s[1], s[2], s[3], v[0], v[stride], v[2 * stride], v[3 * stride]);
-    extended o0, o1, o2, o3;
-    dct4(d[0], d[1], d[2], d[3], o0, o1, o2, o3);
-    v[7 * stride] = o0 + o1;
-    v[6 * stride] = o1 + o2;
-    v[5 * stride] = o2 + o3;
-    v[4 * stride] = o3;
-  } else {
-    const exact_pair* coefficient = synth_cos_tables + cos_table_offset(n);
-#pragma GCC unroll 16
-    for (int k = 0; k < n / 2; ++k) {
-      const extended low = v[k * stride], high = v[(n - 1 - k) * stride];
-      v[k * stride] = low + high;
-      v[(n - 1 - k) * stride] = (low - high) * extended(coefficient[k]);
-    }
-    dct_halves<n, stride>(v);
+  for (int k = 0; k < 4; ++k) {
+    const extended low = v[k * stride], high = v[(7 - k) * stride];
+    s[k] = low + high;
+    d[k] = (low - high) * extended(coefficient[k]);
   }
+  // X[2i] = E[i] at v[i * stride]; X[2i + 1] = O[i] + O[i + 1] at v[(7 - i) * stride].
+  dct4(s[0], s[1], s[2], s[3], v[0], v[stride], v[2 * stride], v[3 * stride]);
+  extended o0, o1, o2, o3;
+  dct4(d[0], d[1], d[2], d[3], o0, o1, o2, o3);
+  v[7 * stride] = o0 + o1;
+  v[6 * stride] = o1 + o2;
+  v[5 * stride] = o2 + o3;
+  v[4 * stride] = o3;
 }
 
-// The rest of an n-point transform once its halving has run: both half-length transforms and the
+// The rest of a 16-point transform once its halving has run: both eight-point transforms and the
 // recombination of the odd outputs.
-template <int n, int stride>
-inline void dct_halves(exact_pair* v) {
-  exact_pair* odd = v + (n - 1) * stride;
-  dct<n / 2, stride>(v);
-  dct<n / 2, -stride>(odd);
+template <int stride>
+inline void dct16_halves(exact_pair* v) {
+  exact_pair* odd = v + 15 * stride;
+  dct8<stride>(v);
+  dct8<-stride>(odd);
   // X[2i + 1] = O[i] + O[i + 1] into O[i]'s place; O[i + 1] is still unchanged.
-#pragma GCC unroll 16
-  for (int i = 0; i < n / 2 - 1; ++i)
-    odd[output_offset(n / 2, -stride, i)] += odd[output_offset(n / 2, -stride, i + 1)];
+#pragma GCC unroll 8
+  for (int i = 0; i < 7; ++i) odd[output_offset(8, -stride, i)] += odd[output_offset(8, -stride, i + 1)];
 }
 
 }  // namespace
@@ -106,8 +89,8 @@ void synth_matrixing(const extended* samples, extended* low, extended* high) {
     odd_view[-k] = odd_k + odd_m;
     odd_view[-(15 - k)] = (odd_k - odd_m) * c16k;
   }
-  dct_halves<16, 1>(t);          // even outputs: X[2i] = E[i]
-  dct_halves<16, -1>(odd_view);  // odd outputs: X[2i + 1] = O[i] + O[i + 1], X[31] = O[15]
+  dct16_halves<1>(t);          // even outputs: X[2i] = E[i]
+  dct16_halves<-1>(odd_view);  // odd outputs: X[2i + 1] = O[i] + O[i + 1], X[31] = O[15]
   auto even = [&](int i) { return extended(t[output_offset(16, 1, i)]); };
   auto odd = [&](int i) {
     return i == 15 ? extended(odd_view[output_offset(16, -1, 15)])
