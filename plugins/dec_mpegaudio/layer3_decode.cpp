@@ -136,13 +136,8 @@ int32_t layer3_decode(mpeg_frame_decoder& decoder, uint32_t channel_mode) {
       continue;
     }
     layer3_hybrid(ch0, decoder.hybrid[gr][0], overlap.channel[0], g0);
-    if (outputs == 2) {
-      layer3_hybrid(ch1, decoder.hybrid[gr][1], overlap.channel[1], records[gr][1]);
-    } else if (decoder.output_channels == 2) {
-      // A single-channel frame in a stream that outputs two channels plays on both.
-      for (uint32_t slot = 0; slot < 18; ++slot)
-        for (uint32_t sb = 0; sb < 32; ++sb) decoder.hybrid[gr][1][slot][sb] = decoder.hybrid[gr][0][slot][sb];
-    }
+    // decode_frame copies a single-channel frame to the second output channel.
+    if (outputs == 2) layer3_hybrid(ch1, decoder.hybrid[gr][1], overlap.channel[1], records[gr][1]);
   }
   return decoded;
 }
