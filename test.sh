@@ -18,8 +18,8 @@ configure x64-asan -DZINTARO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 for tree in x86 x64 x64-asan; do
   echo "== building build/$tree (at ${SECONDS}s)"
-  cmake --build "build/$tree" -j "$jobs" 2>&1 | grep -E 'warning|error|Error' || true
-  cmake --build "build/$tree" -j "$jobs" > /dev/null
+  cmake --build "build/$tree" -j "$jobs" > "build/$tree.build.log" 2>&1 || { cat "build/$tree.build.log"; exit 1; }
+  grep -E 'warning|error|Error' "build/$tree.build.log" || true
 done
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
