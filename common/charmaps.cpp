@@ -18,10 +18,7 @@ uint16_t codepage_code_point(const codepage_entry& page, uint8_t byte) {
   return byte < page.first ? byte : page.map[byte - page.first];
 }
 
-namespace {
-
-// UTF-8 bytes of one code point below 0x10000; returns how many were written.
-uint32_t encode_utf8(uint16_t c, uint8_t out[3]) {
+uint32_t utf8_encode_code_point(uint16_t c, uint8_t out[3]) {
   if (c < 0x80) {
     out[0] = static_cast<uint8_t>(c);
     return 1;
@@ -37,15 +34,13 @@ uint32_t encode_utf8(uint16_t c, uint8_t out[3]) {
   return 3;
 }
 
-}  // namespace
-
 void utf8_from_codepage(char* dst, const char* src, uint32_t size) {
   if (dst == nullptr || src == nullptr || codepage_current == nullptr || size == 0) return;
   const uint64_t stop_at = size >= 4 ? size - 4 : 0;
   uint64_t written = 0;
   for (const char* in = src; *in != '\0'; ++in) {
     uint8_t bytes[3];
-    uint32_t count = encode_utf8(codepage_code_point(*codepage_current, static_cast<uint8_t>(*in)), bytes);
+    uint32_t count = utf8_encode_code_point(codepage_code_point(*codepage_current, static_cast<uint8_t>(*in)), bytes);
     // From 4 bytes up the stop rule alone keeps the terminator inside; smaller buffers take
     // only characters that still leave it room.
     if (written + count + 1 > size) break;

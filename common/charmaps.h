@@ -23,6 +23,8 @@ int codepage_name_compare(const char* a, const char* b);  // as text_compare_noc
 const codepage_entry* codepage_find(const char* name);    // never null
 void codepage_select(const char* name);
 uint16_t codepage_code_point(const codepage_entry& page, uint8_t byte);
+// UTF-8 bytes of one code point below 0x10000; returns how many were written.
+uint32_t utf8_encode_code_point(uint16_t c, uint8_t out[3]);
 
 // Converts src through codepage_current into dst (size bytes) and terminates it. Stops after
 // the character that brings the output to size - 4 bytes or more, so no character is split.

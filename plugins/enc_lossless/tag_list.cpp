@@ -7,27 +7,6 @@
 
 namespace zintaro::lossless {
 
-namespace {
-
-// UTF-8 bytes of a code point below 0x10000; returns the count.
-int32_t encode_utf8(uint32_t c, uint8_t* out) {
-  if (c < 0x80u) {
-    out[0] = static_cast<uint8_t>(c);
-    return 1;
-  }
-  if (c < 0x800u) {
-    out[0] = static_cast<uint8_t>(0xC0u + (c >> 6));
-    out[1] = static_cast<uint8_t>(0x80u + (c & 0x3Fu));
-    return 2;
-  }
-  out[0] = static_cast<uint8_t>(0xE0u + (c >> 12));
-  out[1] = static_cast<uint8_t>(0x80u + ((c >> 6) & 0x3Fu));
-  out[2] = static_cast<uint8_t>(0x80u + (c & 0x3Fu));
-  return 3;
-}
-
-}  // namespace
-
 void tag_list_set_codepage(encoder_params* params, const char* name) {
   tag_list& list = params->tags;
   list.utf8_enabled = 1;
@@ -43,7 +22,8 @@ int32_t tag_list_utf8(tag_list* list, const char* src, int32_t src_count, char* 
   int32_t written = 0;
   for (int32_t i = 0; i < src_count && src[i] != '\0'; ++i) {
     uint8_t bytes[3];
-    const int32_t length = encode_utf8(codepage_code_point(*list->codepage, static_cast<uint8_t>(src[i])), bytes);
+    const int32_t length = static_cast<int32_t>(
+        utf8_encode_code_point(codepage_code_point(*list->codepage, static_cast<uint8_t>(src[i])), bytes));
     if (written + length >= dst_size) break;  // the terminator always fits
     std::memcpy(dst + written, bytes, static_cast<size_t>(length));
     written += length;
