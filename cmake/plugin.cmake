@@ -11,7 +11,6 @@ function(zintaro_plugin name)
   set(map ${ZINTARO_ROOT}/boundary/exports.map)
   target_link_options(${name} PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
-  set_property(GLOBAL APPEND PROPERTY ZINTARO_PLUGINS ${name})
 endfunction()
 
 # libfaac ships no pkg-config file: find it by header and library.

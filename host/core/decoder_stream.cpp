@@ -40,12 +40,10 @@ int32_t decoder_stream::open() {
   audio_.codec_id = settings_.codec_id;
   audio_.decoder_options = settings_.passthrough ? DECODER_OPTION_PASSTHROUGH : 0;
   audio_.channel_mode = settings_.channel_mode;
-  audio_.bitrate_kbps = settings_.preset_bitrate_kbps;
   audio_.module_data = nullptr;
   audio_.channel_text = nullptr;
   audio_.pcm_buffer = pcm_.data();
   stream_ = stream_record{};
-  stream_.stream_flags = settings_.stream_flags;
   stream_.buffer = buffer_.data();
   stream_.buffer_size = capacity_;
   opened_ = true;

@@ -27,8 +27,6 @@ struct decoder_settings {
   uint32_t channel_mode = 1;  // all channels: a zero-filled record would mean "first channel only"
   bool passthrough = false;
   uint32_t block_bytes = 4096;
-  uint8_t stream_flags = 0;
-  uint32_t preset_bitrate_kbps = 0;
 };
 
 struct decode_step {
@@ -70,7 +68,6 @@ class decoder_stream {
   audio_record& audio() { return audio_; }
   const stream_record& stream() const { return stream_; }
   uint64_t stream_start() const { return stream_start_; }
-  uint64_t input_position() const { return position_; }
   // Faults of the module that the driver caught (writing past pcm_buffer, taking more bytes
   // than offered, no progress).
   const std::vector<std::string>& faults() const { return faults_; }

@@ -24,8 +24,6 @@ class audio_file_writer {
   // Completes the header; false when anything failed since open.
   bool close();
 
-  uint64_t samples_written() const { return samples_; }
-
  private:
   bool write_header();
   std::FILE* file_ = nullptr;

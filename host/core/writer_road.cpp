@@ -102,7 +102,7 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
     if (block_frames == 0) block_frames = 1;
   }
 
-  progress_meter progress(job.show_progress, input.total_frames(), input.sample_rate());
+  progress_meter progress(true, input.total_frames(), input.sample_rate());
   for (;;) {
     std::span<uint8_t> block = input.read(delivered, block_frames);
     const std::size_t frames = delivered.frame_bytes() != 0 ? block.size() / delivered.frame_bytes() : 0;

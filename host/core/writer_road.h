@@ -37,7 +37,6 @@ struct writer_job {
   writer_tags tags;
   bool tags_on = true;
   bool numbered = false;
-  bool show_progress = true;
 };
 
 // Runs the whole road; 0 when the file was written, else non-zero (the writer has said why
