@@ -10,15 +10,11 @@ namespace zintaro::lossless {
 void tag_list_set_codepage(encoder_params* params, const char* name) {
   tag_list& list = params->tags;
   list.utf8_enabled = 1;
-  list.codepage_name = name;
-  list.codepage = tag_list_find_codepage(&list);
+  list.codepage = codepage_find(name);
 }
 
-const codepage_entry* tag_list_find_codepage(const tag_list* list) { return codepage_find(list->codepage_name); }
-
-int32_t tag_list_utf8(tag_list* list, const char* src, int32_t src_count, char* dst, int32_t dst_size) {
+int32_t tag_list_utf8(const tag_list* list, const char* src, int32_t src_count, char* dst, int32_t dst_size) {
   if (src == nullptr || src[0] == '\0' || src_count <= 0 || dst == nullptr || dst_size <= 0) return 0;
-  if (list->codepage == nullptr) list->codepage = tag_list_find_codepage(list);
   int32_t written = 0;
   for (int32_t i = 0; i < src_count && src[i] != '\0'; ++i) {
     uint8_t bytes[3];

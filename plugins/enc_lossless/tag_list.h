@@ -13,8 +13,7 @@ inline constexpr uint32_t TAG_LIST_CAPACITY = 16;
 
 struct tag_list {
   uint32_t utf8_enabled;
-  const char* codepage_name;  // kept by pointer, not copied
-  const codepage_entry* codepage;  // resolved from the name on first use
+  const codepage_entry* codepage;  // set together with utf8_enabled
   uint32_t count;
   uint32_t total_bytes;
   char* texts[TAG_LIST_CAPACITY];
@@ -26,9 +25,9 @@ struct encoder_params;
 void tag_list_set_codepage(encoder_params* params, const char* name);
 // The entry's length, or -1 when nothing was added.
 int32_t tag_list_add(encoder_params* params, const char* key, const char* value);
-const codepage_entry* tag_list_find_codepage(const tag_list* list);
-// Converts at most src_count bytes of src into dst; the bytes written, without the terminator.
-int32_t tag_list_utf8(tag_list* list, const char* src, int32_t src_count, char* dst, int32_t dst_size);
+// Converts at most src_count bytes of src through the list's page into dst; the bytes written,
+// without the terminator.
+int32_t tag_list_utf8(const tag_list* list, const char* src, int32_t src_count, char* dst, int32_t dst_size);
 // Frees every text and nulls its pointer; count and byte total stay.
 void tag_list_free_texts(tag_list& list);
 
