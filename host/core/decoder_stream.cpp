@@ -40,8 +40,6 @@ int32_t decoder_stream::open() {
   audio_.codec_id = settings_.codec_id;
   audio_.decoder_options = settings_.passthrough ? DECODER_OPTION_PASSTHROUGH : 0;
   audio_.channel_mode = settings_.channel_mode;
-  audio_.module_data = nullptr;
-  audio_.channel_text = nullptr;
   audio_.pcm_buffer = pcm_.data();
   stream_ = stream_record{};
   stream_.buffer = buffer_.data();
@@ -83,6 +81,15 @@ void decoder_stream::take_used_bytes() {
   fill_ -= used;
 }
 
+// A module that waits for a whole packet larger than the buffer gets a larger buffer.
+void decoder_stream::grow_buffer_if_stuck(int32_t result, uint32_t used) {
+  if (result == MODULE_ERR_NO_DATA && used == 0 && fill_ == capacity_ && position_ < input_.size() &&
+      capacity_ < largest_buffer) {
+    capacity_ *= 2;
+    buffer_.resize(capacity_);
+  }
+}
+
 void decoder_stream::check_output() {
   const bool passthrough = audio_.decoder_flags & DECODER_FLAG_PASSTHROUGH;
   const uint64_t bytes = passthrough ? audio_.pcm_count : uint64_t{audio_.pcm_count} * 4;
@@ -103,31 +110,18 @@ int32_t decoder_stream::first_frame_call(bool* input_ended) {
   const int32_t result = table_.dec_first_frame(&audio_, &stream_);
   const uint32_t used = stream_.bytes_used;
   take_used_bytes();
-  // A module that waits for a whole packet larger than the buffer gets a larger buffer.
-  if (result == MODULE_ERR_NO_DATA && used == 0 && fill_ == capacity_ && position_ < input_.size() &&
-      capacity_ < largest_buffer) {
-    capacity_ *= 2;
-    buffer_.resize(capacity_);
-  }
+  grow_buffer_if_stuck(result, used);
   *input_ended = result == MODULE_ERR_NO_DATA && !fresh && position_ >= input_.size();
   return result;
 }
 
 int32_t decoder_stream::first_frame() {
-  if (table_.dec_first_frame == nullptr) return MODULE_OK;
   for (;;) {
     bool input_ended = false;
     const int32_t result = first_frame_call(&input_ended);
     if (result == MODULE_OK) return result;
     if (result != MODULE_ERR_NO_DATA || input_ended) return result;
   }
-}
-
-void decoder_stream::restart() {
-  table_.dec_clear(&audio_, DEC_CLEAR_RESTART);
-  fill_ = 0;
-  position_ = stream_start_;
-  finished_ = false;
 }
 
 void decoder_stream::seek_to_byte(uint64_t position, uint32_t flags) {
@@ -161,11 +155,7 @@ decode_step decoder_stream::decode() {
   step.count = audio_.pcm_count;
   const bool exhausted = position_ >= input_.size();
   if (step.result == MODULE_ERR_NO_DATA && !fresh && exhausted) finished_ = true;
-  if (step.result == MODULE_ERR_NO_DATA && used == 0 && fill_ == capacity_ && !exhausted &&
-      capacity_ < largest_buffer) {
-    capacity_ *= 2;
-    buffer_.resize(capacity_);
-  }
+  grow_buffer_if_stuck(step.result, used);
   idle_calls_ = (fresh || used || step.count) ? 0 : idle_calls_ + 1;
   if (idle_calls_ >= idle_call_limit) {
     faults_.push_back("the module makes no progress");

@@ -52,7 +52,7 @@ class decoder_stream {
   int32_t first_frame_call(bool* input_ended);
   // A module without dec_first_frame goes from dec_open straight to dec_decode.
   bool has_first_frame() const { return table_.dec_first_frame != nullptr; }
-  void restart();
+  void restart() { seek_to_byte(stream_start_, DEC_CLEAR_RESTART); }
   void seek_to_byte(uint64_t position, uint32_t flags = 0);
   // The byte the stream's bit rate gives for a time, counted from the stream start.
   bool byte_position_for_ms(uint64_t ms, uint64_t* position) const;
@@ -77,6 +77,7 @@ class decoder_stream {
  private:
   bool offer_input();
   void take_used_bytes();
+  void grow_buffer_if_stuck(int32_t result, uint32_t used);
   void check_output();
 
   const decoder_module_table& table_;
