@@ -35,7 +35,6 @@ void build_lookup(const int16_t* tree, lookup_entry* table) {
 }
 
 constexpr int32_t channel_values = 576;
-constexpr int32_t granule_pairs = channel_values / 2;
 
 enum class block_walk { long_bands, short_bands };
 
@@ -196,7 +195,6 @@ class huffman_kernel {
         store(0, vx, x != 0);
         store(stride_, vy, y != 0);
         out_ += 2 * stride_;
-        ++pairs_done_;
       }
     }
   }
@@ -212,8 +210,9 @@ class huffman_kernel {
     const uint32_t selected = record_.count1table_select & 1;
     const int16_t* tree = count1_tables[selected];
     const lookup_entry* lookup = huffman_lookup[32 + selected];
+    // count1_limit keeps the quadruples inside the 576 values after the big values.
     for (uint32_t quads = record_.count1_limit; quads > 0; --quads) {
-      if (pos_ >= end || pairs_done_ + 2 > granule_pairs) break;
+      if (pos_ >= end) break;
       uint32_t bits = window();
       const int32_t code = decode_code(tree, lookup, bits);
       advance_pair();
@@ -228,7 +227,6 @@ class huffman_kernel {
       store(0, x, (code & 4) != 0);
       store(stride_, y, (code & 8) != 0);
       out_ += 2 * stride_;
-      pairs_done_ += 2;
     }
   }
 
@@ -268,7 +266,6 @@ class huffman_kernel {
   extended gain_ = 0;
   const extended* row_ = nullptr;
   uint32_t pos_ = 0;
-  int32_t pairs_done_ = 0;
   int32_t last_nonzero_ = -1;
   bool band_nonzero_ = false;
 };
