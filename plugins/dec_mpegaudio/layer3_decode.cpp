@@ -66,7 +66,6 @@ void read_scalefactors(uint8_t* sf, granule_info& record, bool lsf, bool intensi
 
 int32_t layer3_decode(mpeg_frame_decoder& decoder, uint32_t channel_mode) {
   granule_info (*records)[2] = granule_records;
-  decoder.side_info = records;
   const bool lsf = decoder.lsf != 0;
   const uint32_t main_data_begin = frame_bits_read(frame_bits, lsf ? 8 : 9);
   if (main_data_begin != 0 && decoder.previous_frame_size == 0) return reservoir_missing;
@@ -98,22 +97,21 @@ int32_t layer3_decode(mpeg_frame_decoder& decoder, uint32_t channel_mode) {
   }
 
   for (uint32_t gr = 0; gr < granules; ++gr) {
-    decoder.granule_index = static_cast<uint8_t>(gr);
     granule_info& g0 = records[gr][0];
-    decoder.part2_start = frame_bits.offset;
+    const uint32_t part2_start0 = frame_bits.offset;
     read_scalefactors(sf0, g0, lsf, false);
-    if (g0.block_type == block_short) layer3_huffman_dequant_short(ch0, sf0, g0, decoder.part2_start);
-    else layer3_huffman_dequant_long(ch0, sf0, g0, decoder.part2_start);
+    if (g0.block_type == block_short) layer3_huffman_dequant_short(ch0, sf0, g0, part2_start0);
+    else layer3_huffman_dequant_long(ch0, sf0, g0, part2_start0);
 
     bool mix_after_transform = false;
     if (channels == 2) {
       granule_info& g1 = records[gr][1];
-      decoder.part2_start = frame_bits.offset;
+      const uint32_t part2_start1 = frame_bits.offset;
       read_scalefactors(sf1, g1, lsf, is);
       if (!decode_second) {
-        frame_bits.offset = decoder.part2_start + g1.part2_3_length;
+        frame_bits.offset = part2_start1 + g1.part2_3_length;
       } else {
-        decode_channel1(ch0, ch1, sf1, g1, decoder.part2_start, ms, is);
+        decode_channel1(ch0, ch1, sf1, g1, part2_start1, ms, is);
         if (ms || is || mono_mix) {
           const int32_t widest = g0.max_subband > g1.max_subband ? g0.max_subband : g1.max_subband;
           g0.max_subband = g1.max_subband = widest;

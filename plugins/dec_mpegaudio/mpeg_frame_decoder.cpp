@@ -23,7 +23,6 @@ mpeg_frame_decoder* frame_decoder_create() {
   decoder->frame_area = decoder->frame_buffer + frame_headroom_bytes;
   frame_decoder_reset(*decoder);
 
-  decoder->side_info = granule_records;
   decoder->scalefactors = scalefactor_buffer;
   decoder->spectrum = shared_tables.spectrum;
   decoder->hybrid = shared_tables.hybrid_output;

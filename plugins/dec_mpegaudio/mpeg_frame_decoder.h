@@ -7,7 +7,6 @@
 #include "decoder_tables.h"
 #include "extended.h"
 
-struct granule_info;
 struct overlap_store;
 struct synth_stage;
 struct layer2_alloc_entry;
@@ -42,8 +41,6 @@ struct mpeg_frame_decoder {
   uint8_t intensity_stereo;  // joint stereo with mode-extension bit 0x1
   uint16_t bitrate_kbps;
   uint8_t output_channels;   // channels written to the PCM
-  uint8_t granule_index;     // layer III driver's working fields
-  uint32_t part2_start;
   uint32_t frames_read;      // read_frame calls so far
   uint32_t reservoir_frame;  // frames_read of the last layer III frame decoded
   uint32_t reservoir_bytes;  // main-data bytes known good that end with that frame
@@ -51,7 +48,6 @@ struct mpeg_frame_decoder {
   uint8_t* frame_area;       // frame_buffer + headroom: the two halves
   overlap_store* overlap;    // layer III filterbank state of this stream
   synth_stage* stage;        // output stage of this stream
-  granule_info (*side_info)[2];  // shared records [granule][channel]
   extended (*spectrum)[576];     // shared requantised values [channel]
   uint8_t* scalefactors;         // shared scalefactor_buffer
   hybrid_granule* hybrid;        // shared hybrid_output [granule]
