@@ -22,5 +22,5 @@ void region_lengths(granule_info& record) {
     record.region_pairs[2] = b - c_start;
   }
   // big_values never exceeds 288 here: the readers refuse larger values first.
-  record.count1_limit = b <= 288 ? (288 - b) / 2 : 0;
+  record.count1_limit = (288 - b) / 2;
 }
