@@ -32,11 +32,11 @@ int run_decode(cli::arguments& args) {
   plugin_folder folder(cli::take_plugin_dir(args));
   decode_options options;
   options.raw = cli::take_flag(args, "--raw");
-  options.passthrough = cli::take_flag(args, "--passthrough");
+  options.decoder.passthrough = cli::take_flag(args, "--passthrough");
   if (auto mode = cli::take_value(args, "--channel-mode"))
-    options.channel_mode = static_cast<uint32_t>(cli::parse_number(*mode, 0, 2, "--channel-mode"));
+    options.decoder.channel_mode = static_cast<uint32_t>(cli::parse_number(*mode, 0, 2, "--channel-mode"));
   if (auto block = cli::take_value(args, "--block"))
-    options.block_bytes = static_cast<uint32_t>(cli::parse_number(*block, 1, 64 << 20, "--block"));
+    options.decoder.block_bytes = static_cast<uint32_t>(cli::parse_number(*block, 1, 64 << 20, "--block"));
   if (auto seek = cli::take_value(args, "--seek-ms"))
     options.seek_ms = static_cast<uint64_t>(cli::parse_number(*seek, 0, 1LL << 40, "--seek-ms"));
   const std::vector<decode_request> requests = take_requests(args);

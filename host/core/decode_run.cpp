@@ -38,9 +38,9 @@ void fail(decode_job& job, const std::string& line) {
 
 bool open_output(decode_job& job, const decode_options& options) {
   const audio_record& audio = job.stream->audio();
-  const output_form form = options.passthrough ? output_form::raw_bytes
-                           : options.raw       ? output_form::raw_f32
-                                               : output_form::float_wav;
+  const output_form form = options.decoder.passthrough ? output_form::raw_bytes
+                           : options.raw               ? output_form::raw_f32
+                                                       : output_form::float_wav;
   const uint32_t channels = audio.out_channels ? audio.out_channels : audio.channels;
   if (!job.writer.open(job.request.output, form, audio.sample_rate, channels)) {
     fail(job, "cannot create " + job.request.output);
@@ -76,7 +76,7 @@ void decode_call(decode_job& job, const decode_options& options) {
   }
   if (step.count) {
     bool written;
-    if (options.passthrough) {
+    if (options.decoder.passthrough) {
       written = job.writer.write_bytes(step.data, step.count);
     } else {
       job.stream->unit_samples(step, job.samples);
@@ -156,11 +156,8 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
       for (const std::string& error : folder.load_errors()) say(*job, error);
       continue;
     }
-    decoder_settings settings;
+    decoder_settings settings = options.decoder;
     settings.codec_id = codec;
-    settings.channel_mode = options.channel_mode;
-    settings.passthrough = options.passthrough;
-    settings.block_bytes = options.block_bytes;
     job->stream = std::make_unique<decoder_stream>(*decoder.table<decoder_module_table>(), std::move(bytes), settings,
                                                    decoder.library);
     const int32_t opened = job->stream->open();

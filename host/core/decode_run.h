@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/decoder_stream.h"
 #include "core/plugin_folder.h"
 #include "core/wav_writer.h"
 
@@ -20,10 +21,8 @@ struct decode_request {
 };
 
 struct decode_options {
-  uint32_t channel_mode = 1;
-  bool passthrough = false;
-  bool raw = false;  // headerless f32le instead of a WAV
-  uint32_t block_bytes = 4096;
+  decoder_settings decoder;  // its codec_id is chosen per input
+  bool raw = false;          // headerless f32le instead of a WAV
   std::optional<uint64_t> seek_ms;
 };
 
