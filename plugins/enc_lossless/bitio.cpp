@@ -20,17 +20,6 @@ void bitwriter_writebits_signed(bit_writer& writer, int32_t bits, int32_t val) {
   bitwriter_writebits(writer, bits, static_cast<uint32_t>(val) & mask);
 }
 
-namespace {
-
-void store_word(uint8_t* at, uint32_t word) {
-  at[0] = static_cast<uint8_t>(word >> 24);
-  at[1] = static_cast<uint8_t>(word >> 16);
-  at[2] = static_cast<uint8_t>(word >> 8);
-  at[3] = static_cast<uint8_t>(word);
-}
-
-}  // namespace
-
 void bitwriter_put_rice_run(bit_writer& writer, int32_t k, const int32_t* values, int32_t count) {
   if (k < 0 || count <= 0) return;
   if (writer.eof != 0 || writer.write_pos == writer.end) {
@@ -62,8 +51,7 @@ void bitwriter_put_rice_run(bit_writer& writer, int32_t k, const int32_t* values
       uint64_t wide = accumulator;
       uint32_t pending = static_cast<uint32_t>(32 - free_bits);
       for (; i < stop; ++i) {
-        const int32_t value = values[i];
-        const uint32_t folded = (static_cast<uint32_t>(value) << 1) ^ static_cast<uint32_t>(value >> 31);
+        const uint32_t folded = rice_fold(values[i]);
         const uint32_t zeros = folded >> k;
         if (zeros + 1u + static_cast<uint32_t>(k) > 32u) break;
         const uint32_t bits = zeros + 1u + static_cast<uint32_t>(k);
@@ -71,7 +59,7 @@ void bitwriter_put_rice_run(bit_writer& writer, int32_t k, const int32_t* values
         pending += bits;
         const uint32_t complete = pending >> 5;  // pending < 64
         pending -= complete << 5;
-        store_word(write_pos, static_cast<uint32_t>(wide >> pending));
+        store_be32(write_pos, static_cast<uint32_t>(wide >> pending));
         write_pos += complete << 2;
       }
       accumulator = static_cast<uint32_t>(wide);
@@ -80,7 +68,7 @@ void bitwriter_put_rice_run(bit_writer& writer, int32_t k, const int32_t* values
       if (i == stop) continue;  // room for more fast codes may remain
     }
     const int32_t value = values[i];
-    const uint32_t folded = (static_cast<uint32_t>(value) << 1) ^ static_cast<uint32_t>(value >> 31);
+    const uint32_t folded = rice_fold(value);
     const uint32_t zeros = folded >> k;
     if (zeros + 1u + static_cast<uint32_t>(k) > 32u) {
       // A code longer than a word: the general path, from and back to the same state.
@@ -105,7 +93,7 @@ void bitwriter_put_rice_run(bit_writer& writer, int32_t k, const int32_t* values
           writer.eof = 1;
           return;
         }
-        store_word(write_pos, word);
+        store_be32(write_pos, word);
         write_pos += 4;
         accumulator = code;
         free_bits = 32 - rest;

@@ -16,6 +16,19 @@ struct bit_writer {
   int32_t eof;  // 1 once something did not fit
 };
 
+// Stores a word most significant byte first.
+inline void store_be32(uint8_t* at, uint32_t word) {
+  at[0] = static_cast<uint8_t>(word >> 24);
+  at[1] = static_cast<uint8_t>(word >> 16);
+  at[2] = static_cast<uint8_t>(word >> 8);
+  at[3] = static_cast<uint8_t>(word);
+}
+
+// The Rice codes' unsigned form of a residual: 0, -1, 1, -2, ... become 0, 1, 2, 3, ...
+inline uint32_t rice_fold(int32_t value) {
+  return (static_cast<uint32_t>(value) << 1) ^ static_cast<uint32_t>(value >> 31);
+}
+
 // A negative size binds the writer to no buffer: the first write sets eof.
 void bitwriter_start(bit_writer& writer, uint8_t* buffer, int32_t size);
 // Appends the low `bits` bits of `val` (0..32 bits; no stray bits above them). Inline: it is
@@ -39,10 +52,7 @@ inline void bitwriter_writebits(bit_writer& writer, int32_t bits, uint32_t val) 
     writer.eof = 1;
     return;
   }
-  writer.write_pos[0] = static_cast<uint8_t>(word >> 24);
-  writer.write_pos[1] = static_cast<uint8_t>(word >> 16);
-  writer.write_pos[2] = static_cast<uint8_t>(word >> 8);
-  writer.write_pos[3] = static_cast<uint8_t>(word);
+  store_be32(writer.write_pos, word);
   writer.write_pos += 4;
   writer.accumulator = val;
   writer.free_bits = 32 - rest;
@@ -52,7 +62,7 @@ void bitwriter_writebits_signed(bit_writer& writer, int32_t bits, int32_t val);
 // Appends the folded Rice code of `value` with parameter k; a negative k appends nothing.
 inline void bitwriter_put_rice(bit_writer& writer, int32_t k, int32_t value) {
   if (k < 0) return;
-  const uint32_t folded = (static_cast<uint32_t>(value) << 1) ^ static_cast<uint32_t>(value >> 31);
+  const uint32_t folded = rice_fold(value);
   uint32_t zeros = folded >> k;
   // Common case: the whole code fits one write (zeros, the stop bit and the k low bits).
   if (zeros + 1u + static_cast<uint32_t>(k) <= 32u) {

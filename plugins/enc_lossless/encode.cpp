@@ -149,7 +149,7 @@ int32_t quorril_encode_init(encoder_params* params) {
   if (params->max_lpc_order < 0) {
     if (!valid_level(level)) return -1;
     params->max_lpc_order = compression_levels[level].max_lpc_order;
-  } else if (params->max_lpc_order > MAX_LPC_ORDER) {
+  } else if (params->max_lpc_order > LPC_MAX_ORDER) {
     return -1;
   }
   context->max_lpc_order = params->max_lpc_order;

@@ -8,6 +8,7 @@
 
 #include "bitio.h"
 #include "common/md5.h"
+#include "lpc.h"
 #include "rice.h"
 #include "tag_list.h"
 
@@ -15,7 +16,6 @@ namespace zintaro::lossless {
 
 inline constexpr int32_t MAX_CHANNELS = 8;
 inline constexpr int32_t MAX_BLOCK_SIZE = 65535;
-inline constexpr int32_t MAX_LPC_ORDER = 32;
 inline constexpr int32_t DEFAULT_PADDING_SIZE = 4096;
 inline constexpr const char* VENDOR_TEXT = "Quorril 0.10";
 
@@ -31,7 +31,7 @@ struct subframe_record {
   int32_t type_code;  // the 6-bit subframe header type
   int32_t order;
   int32_t sample_bits;  // one more than the stream's for a side channel
-  int32_t coefs[MAX_LPC_ORDER];
+  int32_t coefs[LPC_MAX_ORDER];
   int32_t shift;
   int32_t samples[MAX_BLOCK_SIZE];
   int32_t residual[MAX_BLOCK_SIZE];  // constant value, verbatim copy, or warm-up then residuals

@@ -9,6 +9,7 @@
 #include "common/writer_name.h"
 #include "common/writer_open.h"
 #include "common/writer_services.h"
+#include "bitio.h"
 #include "tag_list.h"
 
 namespace zintaro::lossless {
@@ -32,13 +33,6 @@ uint32_t name_counter = 0;
 char last_directory[WRITER_NAME_BYTES] = {};
 
 const writer_identity identity = {OUTPUT_EXTENSION, MISSING_ENTRY_LINE, CANNOT_OPEN_LINE, nullptr};
-
-void put_be32(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value >> 24);
-  at[1] = static_cast<uint8_t>(value >> 16);
-  at[2] = static_cast<uint8_t>(value >> 8);
-  at[3] = static_cast<uint8_t>(value);
-}
 
 void add_tags(encoder_params& parameters, const pei& entry) {
   if (flac_no_conversion == 0) tag_list_set_codepage(&parameters, flac_codepage_name);
@@ -200,7 +194,7 @@ void lossless_writer_close(aui* output) {
   quorril_encode_close(&parameters);
   if (state->file != 0) {
     uint8_t patch[20];
-    put_be32(patch, state->samples_written);
+    store_be32(patch, state->samples_written);
     std::memcpy(patch + 4, parameters.md5_digest, 16);
     // Also when nothing was written: the estimate from the play time must not stand in a stream
     // without frames, which then says 0 samples with the signature of no samples.

@@ -11,20 +11,8 @@ namespace zintaro::lossless {
 
 namespace {
 
-uint32_t fold(int32_t r) { return (static_cast<uint32_t>(r) << 1) ^ static_cast<uint32_t>(r >> 31); }
-
-int32_t floor_log2(uint32_t v) {
-  int32_t result = -1;
-  while (v != 0) {
-    v >>= 1;
-    ++result;
-  }
-  return result;
-}
-
-}  // namespace
-
-namespace {
+// floor(log2 v), and -1 for 0.
+int32_t floor_log2(uint32_t v) { return static_cast<int32_t>(std::bit_width(v)) - 1; }
 
 // The walk over k: the cost falls and then rises with k (each step adds c and saves about half
 // of what the previous one saved), so it stops at the first minimum: the smallest k of least
@@ -68,7 +56,7 @@ void rice_partition_sums(int32_t pmin, int32_t pmax, const int32_t* residual, in
   for (int32_t i = 0; i < partitions; ++i) {
     const int32_t stop = (i + 1) * span;
     uint32_t sum = 0;
-    for (; position < stop; ++position) sum += fold(residual[position]);
+    for (; position < stop; ++position) sum += rice_fold(residual[position]);
     sums[pmax][i] = sum;
   }
   for (int32_t q = pmax - 1; q >= pmin; --q) {
@@ -135,10 +123,10 @@ uint32_t rice_bits_fixed(rice_choice& choice, int32_t pmin, int32_t pmax, const 
 
 uint32_t rice_bits_lpc(rice_choice& choice, int32_t pmin, int32_t pmax, const int32_t* residual, int32_t n,
                        int32_t order, int32_t sample_bits, int32_t precision) {
-  const int32_t low = rice_partition_limit(pmin, n, order);
-  const int32_t high = rice_partition_limit(pmax, n, order);
-  const uint32_t bits = calc_rice_params(choice, low, high, residual, n, order);
-  return bits + static_cast<uint32_t>(order * (sample_bits + precision)) + 15u;
+  // Beyond the fixed subframe's bits: the quantised coefficients, their precision (4 bits) and
+  // shift (5 bits).
+  return rice_bits_fixed(choice, pmin, pmax, residual, n, order, sample_bits) +
+         static_cast<uint32_t>(order * precision) + 9u;
 }
 
 void write_residual(bit_writer& bw, const rice_choice& choice, const int32_t* residual, int32_t n,

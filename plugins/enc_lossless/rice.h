@@ -13,7 +13,6 @@ inline constexpr int32_t MAX_RICE_PARAMETER = 14;  // the escape code 15 is neve
 struct rice_choice {
   int32_t porder;
   int32_t rice_params[256];
-  int32_t escape_bits[256];  // never used: no partition is escaped
 };
 
 struct bit_writer;

@@ -68,9 +68,7 @@ int32_t choose_subframe(encoder_context& context, int32_t channel) {
     return bits;
   }
   if (n < 5) {
-    sub.type = SUBFRAME_VERBATIM;
-    sub.type_code = 1;
-    sample_copy(sub.residual, sub.samples, n);
+    subframe_to_verbatim(context, channel);
     return bits * n;
   }
   const int32_t max_order = context.max_lpc_order;
