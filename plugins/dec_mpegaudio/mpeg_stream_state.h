@@ -51,6 +51,10 @@ enum class search_mode { first_frame, decode };
 int32_t find_frame_header(mpeg_stream_state& state);
 int32_t sync_frames(mpeg_stream_state& state, search_mode mode);
 
+// Output channels (one in the first-channel and mono-mix modes, else `channels`) and block size
+// into the player's record, the frame decoder and its output stage.
+void set_output_layout(mpeg_stream_state& state, audio_record& audio, uint32_t channels, uint32_t pcm_block);
+
 // Parameters of the frame at which the search stopped, into the player's records.
 void report_stream_info(mpeg_stream_state& state, audio_record& audio, stream_record& stream);
 

@@ -18,13 +18,8 @@ int32_t mpegaudio_open(audio_record* audio, stream_record*) {
 
   // A first guess from what the player knows; the first real header replaces it.
   const bool layer3 = audio->codec_id != 0x50;
-  const uint32_t output_channels = (audio->channel_mode == 0 || audio->channel_mode == 2) ? 1 : audio->channels;
   const bool low_rate = audio->sample_rate >= 1 && audio->sample_rate <= 24000;
-  audio->out_channels = output_channels;
-  state->decoder->output_channels = static_cast<uint8_t>(output_channels);
-  state->decoder->stage->output_channels = output_channels;
-  audio->pcm_block = (layer3 && low_rate) ? 576 : 1152;
-  state->frame_samples = audio->pcm_block * output_channels;
+  set_output_layout(*state, *audio, audio->channels, (layer3 && low_rate) ? 576 : 1152);
   state->sync_needed = layer3 ? 2 : 1;
   state->warmup_frames = layer3 ? 2 : 0;
 

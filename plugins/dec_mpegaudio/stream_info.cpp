@@ -7,6 +7,15 @@ uint32_t frame_samples_for_rate(uint32_t rate) {
   return static_cast<uint32_t>((uint64_t{rate} * 1152 + 22050) / 44100);
 }
 
+void set_output_layout(mpeg_stream_state& state, audio_record& audio, uint32_t channels, uint32_t pcm_block) {
+  const uint32_t output_channels = (audio.channel_mode == 0 || audio.channel_mode == 2) ? 1 : channels;
+  audio.out_channels = output_channels;
+  state.decoder->output_channels = static_cast<uint8_t>(output_channels);
+  state.decoder->stage->output_channels = output_channels;
+  audio.pcm_block = pcm_block;
+  state.frame_samples = pcm_block * output_channels;
+}
+
 void report_stream_info(mpeg_stream_state& state, audio_record& audio, stream_record& stream) {
   mpeg_frame_decoder& decoder = *state.decoder;
   stream.codec_id = decoder.layer == 3 ? 0x55 : 0x50;
@@ -17,13 +26,7 @@ void report_stream_info(mpeg_stream_state& state, audio_record& audio, stream_re
 
   audio.sample_rate = decoder.sample_rate;
   audio.channels = decoder.channels;
-  const uint32_t output_channels = (audio.channel_mode == 0 || audio.channel_mode == 2) ? 1 : decoder.channels;
-  audio.out_channels = output_channels;
-  decoder.output_channels = static_cast<uint8_t>(output_channels);
-  decoder.stage->output_channels = output_channels;
-
-  audio.pcm_block = (decoder.layer == 3 && decoder.lsf) ? 576 : 1152;
-  state.frame_samples = audio.pcm_block * output_channels;
+  set_output_layout(state, audio, decoder.channels, (decoder.layer == 3 && decoder.lsf) ? 576 : 1152);
 
   if (audio.bitrate_kbps == 0) {
     const bool low_rate_frame = decoder.bitrate_kbps <= 32 && decoder.sample_rate >= 32000;
@@ -42,5 +45,5 @@ void report_stream_info(mpeg_stream_state& state, audio_record& audio, stream_re
     state.sync_needed = 1;
     state.warmup_frames = 0;
   }
-  gapless_frames_from_tag(state, audio.pcm_block, output_channels);
+  gapless_frames_from_tag(state, audio.pcm_block, audio.out_channels);
 }
