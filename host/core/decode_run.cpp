@@ -41,8 +41,7 @@ bool open_output(decode_job& job, const decode_options& options) {
   const output_form form = options.decoder.passthrough ? output_form::raw_bytes
                            : options.raw               ? output_form::raw_f32
                                                        : output_form::float_wav;
-  const uint32_t channels = audio.out_channels ? audio.out_channels : audio.channels;
-  if (!job.writer.open(job.request.output, form, audio.sample_rate, channels)) {
+  if (!job.writer.open(job.request.output, form, audio.sample_rate, job.stream->output_channels())) {
     fail(job, "cannot create " + job.request.output);
     return false;
   }

@@ -65,6 +65,8 @@ class decoder_stream {
 
   bool finished() const { return finished_; }
   const audio_record& audio() const { return audio_; }
+  // The channels of the samples it delivers: out_channels when the module set it.
+  uint32_t output_channels() const { return audio_.out_channels ? audio_.out_channels : audio_.channels; }
   audio_record& audio() { return audio_; }
   const stream_record& stream() const { return stream_; }
   uint64_t stream_start() const { return stream_start_; }

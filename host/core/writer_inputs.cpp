@@ -79,7 +79,7 @@ wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_fold
 
   wav_audio audio;
   audio.sample_rate = stream.audio().sample_rate;
-  audio.channels = stream.audio().out_channels ? stream.audio().out_channels : stream.audio().channels;
+  audio.channels = stream.output_channels();
   audio.bits_per_sample = 32;
   audio.is_float = true;
   std::vector<float> samples;
