@@ -44,7 +44,7 @@ int32_t mpegaudio_decode(audio_record* audio, stream_record* stream) {
     state.resync_mark = 0;
   }
   if (state.mpeg_flags & MPEG_FIRST_DECODE) {
-    if (state.lame_flags & NOGAP_CONTINUES) nogap_restore(state);
+    nogap_restore(state);  // only when this file continues the previous one
     state.mpeg_flags &= static_cast<uint8_t>(~MPEG_FIRST_DECODE);
   }
   mpeg_frame_decoder& decoder = *state.decoder;

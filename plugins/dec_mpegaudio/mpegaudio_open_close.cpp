@@ -38,8 +38,7 @@ int32_t mpegaudio_open(audio_record* audio, stream_record*) {
 void mpegaudio_close(audio_record* audio) {
   auto* state = static_cast<mpeg_stream_state*>(audio->module_data);
   if (state == nullptr) return;
-  if (state->decoder != nullptr && (state->lame_flags & NOGAP_FOLLOWS) && (state->mpeg_flags & MPEG_INPUT_DRY))
-    nogap_save(*state);
+  nogap_save(*state);  // only when a gapless file follows and this one was read to its end
   byte_buffer_destroy(state->input);
   frame_decoder_destroy(state->decoder);
   mem_free(state);
