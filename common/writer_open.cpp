@@ -22,10 +22,11 @@ void writer_request_format(aui* output, uint32_t sample_format, uint8_t bits_per
   output->bits_per_sample = bits_per_sample;
 }
 
-host_handle writer_create_file(const char* name, const char* source_path) {
-  if (name == nullptr) return 0;
-  if (text_compare_nocase(name, source_path) == 0) return 0;
-  return writer_file_open(name);
+host_handle writer_create_file(const char* name, const char* source_path, const writer_identity& identity) {
+  const bool refused = name == nullptr || text_compare_nocase(name, source_path) == 0;
+  const host_handle handle = refused ? 0 : writer_file_open(name);
+  if (handle == 0 && identity.cannot_open_line != nullptr) writer_message(identity.cannot_open_line);
+  return handle;
 }
 
 host_handle writer_create_output(const aui* output, const writer_identity& identity) {
@@ -33,9 +34,7 @@ host_handle writer_create_output(const aui* output, const writer_identity& ident
   writer_name name;
   name.assign_stem(source);
   name.append(identity.extension);
-  const host_handle handle = writer_create_file(name.text(), source);
-  if (handle == 0 && identity.cannot_open_line != nullptr) writer_message(identity.cannot_open_line);
-  return handle;
+  return writer_create_file(name.text(), source, identity);
 }
 
 int32_t writer_open_output(const aui* output, const writer_identity& identity, host_handle* handle,

@@ -45,11 +45,11 @@ void writer_state_free(aui* output);
 void writer_request_format(aui* output, uint32_t sample_format, uint8_t bits_per_sample);
 
 // Same-file refusal and create: 0 without calling the player when the name (null: did not fit)
-// equals the whole source path ignoring ASCII case, else the player's handle.
-host_handle writer_create_file(const char* name, const char* source_path);
+// equals the whole source path ignoring ASCII case, else the player's handle. When no file was
+// made the cannot-open line is shown.
+host_handle writer_create_file(const char* name, const char* source_path, const writer_identity& identity);
 
-// The usual output: the source's stem plus the extension, refusal, create. When no file was
-// made the cannot-open line is shown and 0 returned.
+// The usual output: writer_create_file with the source's stem plus the extension.
 host_handle writer_create_output(const aui* output, const writer_identity& identity);
 
 // Writes the format's stream headers into the file just created; 0 or a failure result.

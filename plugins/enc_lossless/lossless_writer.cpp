@@ -142,11 +142,8 @@ int32_t lossless_writer_open(aui* output) {
                         (entry.artist_text != nullptr || entry.title_text != nullptr);
   const bool fits = numbered ? compose_numbered_name(entry, name) : name.assign_stem(entry.source_path);
   if (fits) name.append(OUTPUT_EXTENSION);
-  state->file = writer_create_file(fits ? name.text() : nullptr, entry.source_path);
-  if (state->file == 0) {
-    writer_message(CANNOT_OPEN_LINE);
-    return -1;
-  }
+  state->file = writer_create_file(fits ? name.text() : nullptr, entry.source_path, identity);
+  if (state->file == 0) return -1;
   writer_file_write(state->file, parameters.header_buffer, static_cast<uint32_t>(state->header_length));
   return 0;
 }
