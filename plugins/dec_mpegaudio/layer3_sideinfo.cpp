@@ -57,6 +57,48 @@ void layer3_granule_pointers(granule_info& record, uint32_t ms_stereo, uint32_t 
   record.gain_value_row = shared_tables.gain_value_table[table] + slot * gain_values_per_slot + 16;
 }
 
+namespace {
+
+// One granule and channel from part2_3_length on; 0, or 2 when big_values exceeds 288. The two
+// layouts differ in the width of scalefac_compress, in the preflag bit (LSF granules have none:
+// their scale-factor reader sets it) and in the first region of a window-switching granule.
+int32_t read_granule(granule_info& record, bool lsf, uint32_t ms_stereo, uint32_t sfreq_index) {
+  record.part2_3_length = read(12);
+  const uint32_t big_values = read(9);
+  if (big_values > max_big_values) return 2;
+  record.global_gain = read(8);
+  record.scalefac_compress = read(lsf ? 9 : 4);
+  const uint32_t window_switching_flag = read(1);
+  if (window_switching_flag) {
+    record.block_type = read(2);
+    record.mixed_block_flag = read(1);
+    record.table_select[0] = read(5);
+    record.table_select[1] = read(5);
+    record.table_select[2] = 0;
+    read_subblock_gains(record);
+    record.region_pairs[0] = lsf ? lsf_first_region_pairs(record.block_type, sfreq_index) : 18;
+    record.region_pairs[1] = 288;
+  } else {
+    for (uint32_t r = 0; r < 3; ++r) record.table_select[r] = read(5);
+    const uint32_t region0_count = read(4);
+    const uint32_t region1_count = read(3);
+    record.block_type = 0;
+    record.mixed_block_flag = 0;
+    record.subblock_gain[0] = record.subblock_gain[1] = record.subblock_gain[2] = 0;
+    long_region_bounds(record, region0_count, region1_count, sfreq_index);
+  }
+  record.preflag = lsf ? 0 : read(1);
+  record.scalefac_scale = read(1);
+  record.count1table_select = read(1);
+  scale_subblock_gains(record);
+  record.region_pairs[2] = big_values;
+  layer3_granule_pointers(record, ms_stereo, sfreq_index);
+  region_lengths(record);
+  return 0;
+}
+
+}  // namespace
+
 int32_t layer3_side_info_mpeg1(granule_info (*records)[2], uint32_t channels, uint32_t ms_stereo,
                                uint32_t sfreq_index) {
   [[maybe_unused]] const uint32_t private_bits = read(channels == 1 ? 5 : 3);
@@ -66,41 +108,7 @@ int32_t layer3_side_info_mpeg1(granule_info (*records)[2], uint32_t channels, ui
   }
   for (uint32_t gr = 0; gr < 2; ++gr) {
     for (uint32_t ch = 0; ch < channels; ++ch) {
-      granule_info& record = records[gr][ch];
-      record.part2_3_length = read(12);
-      const uint32_t big_values = read(9);
-      if (big_values > max_big_values) return 2;
-      record.global_gain = read(8);
-      record.scalefac_compress = read(4);
-      const uint32_t window_switching_flag = read(1);
-      if (window_switching_flag) {
-        record.block_type = read(2);
-        record.mixed_block_flag = read(1);
-        record.table_select[0] = read(5);
-        record.table_select[1] = read(5);
-        record.table_select[2] = 0;
-        read_subblock_gains(record);
-        record.preflag = read(1);
-        record.scalefac_scale = read(1);
-        record.count1table_select = read(1);
-        record.region_pairs[0] = 18;
-        record.region_pairs[1] = 288;
-      } else {
-        for (uint32_t r = 0; r < 3; ++r) record.table_select[r] = read(5);
-        const uint32_t region0_count = read(4);
-        const uint32_t region1_count = read(3);
-        record.preflag = read(1);
-        record.scalefac_scale = read(1);
-        record.count1table_select = read(1);
-        record.block_type = 0;
-        record.mixed_block_flag = 0;
-        record.subblock_gain[0] = record.subblock_gain[1] = record.subblock_gain[2] = 0;
-        long_region_bounds(record, region0_count, region1_count, sfreq_index);
-      }
-      scale_subblock_gains(record);
-      record.region_pairs[2] = big_values;
-      layer3_granule_pointers(record, ms_stereo, sfreq_index);
-      region_lengths(record);
+      if (read_granule(records[gr][ch], false, ms_stereo, sfreq_index) != 0) return 2;
     }
   }
   return 0;
@@ -110,41 +118,8 @@ int32_t layer3_side_info_lsf(granule_info (*records)[2], uint32_t channels, uint
                              uint32_t sfreq_index) {
   [[maybe_unused]] const uint32_t private_bits = read(channels);
   for (uint32_t ch = 0; ch < channels; ++ch) {
-    granule_info& record = records[0][ch];
-    record.scfsi = 0;
-    record.part2_3_length = read(12);
-    const uint32_t big_values = read(9);
-    if (big_values > max_big_values) return 2;
-    record.global_gain = read(8);
-    record.scalefac_compress = read(9);
-    record.preflag = 0;  // set by the scale-factor reader
-    const uint32_t window_switching_flag = read(1);
-    if (window_switching_flag) {
-      record.block_type = read(2);
-      record.mixed_block_flag = read(1);
-      record.table_select[0] = read(5);
-      record.table_select[1] = read(5);
-      record.table_select[2] = 0;
-      read_subblock_gains(record);
-      record.scalefac_scale = read(1);
-      record.count1table_select = read(1);
-      record.region_pairs[0] = lsf_first_region_pairs(record.block_type, sfreq_index);
-      record.region_pairs[1] = 288;
-    } else {
-      for (uint32_t r = 0; r < 3; ++r) record.table_select[r] = read(5);
-      const uint32_t region0_count = read(4);
-      const uint32_t region1_count = read(3);
-      record.scalefac_scale = read(1);
-      record.count1table_select = read(1);
-      record.block_type = 0;
-      record.mixed_block_flag = 0;
-      record.subblock_gain[0] = record.subblock_gain[1] = record.subblock_gain[2] = 0;
-      long_region_bounds(record, region0_count, region1_count, sfreq_index);
-    }
-    scale_subblock_gains(record);
-    record.region_pairs[2] = big_values;
-    layer3_granule_pointers(record, ms_stereo, sfreq_index);
-    region_lengths(record);
+    records[0][ch].scfsi = 0;
+    if (read_granule(records[0][ch], true, ms_stereo, sfreq_index) != 0) return 2;
   }
   return 0;
 }
