@@ -3,6 +3,9 @@
 # where the system promises them (integer outputs, and the plug-in descriptors).
 set -euo pipefail
 x86=$1 x64=$2
+# The shared test material the trees were configured with, for the checks in cross_arch.d.
+ZINTARO_SHARED_DIR=$(sed -n 's/^ZINTARO_SHARED_DIR:[A-Z]*=//p' "$x64/CMakeCache.txt" 2> /dev/null || true)
+export ZINTARO_SHARED_DIR
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0

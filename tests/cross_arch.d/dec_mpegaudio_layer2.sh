@@ -2,12 +2,13 @@
 # Layer II decoding and gapless trimming give the same bytes on both architectures. Decodes the
 # layer II conformance streams, a twolame joint-stereo file and a lame VBR file with its LAME tag
 # (trimmed at both ends) with each build's zhost and plug-in.
-# Arguments: x86_build_dir x64_build_dir work_dir (run from the repository root).
+# Arguments: x86_build_dir x64_build_dir work_dir (run from the repository root by
+# tests/cross_arch.sh, which exports ZINTARO_SHARED_DIR).
 set -euo pipefail
 x86=$1 x64=$2 work=$3/dec_mpegaudio_layer2
 mkdir -p "$work"
 [ -x "$x64/zhost" ] && [ -x "$x86/zhost" ] || { echo "zhost missing, layer II check skipped"; exit 0; }
-shared=$(sed -n 's/^ZINTARO_SHARED_DIR:[A-Z]*=//p' "$x64/CMakeCache.txt")
+shared=$ZINTARO_SHARED_DIR
 inputs=()
 for name in l2-fl16 l2-test32; do
   [ -f "$shared/conformance/mpeg-audio/$name.bit" ] && rm -f "$work/$name.mp2" &&

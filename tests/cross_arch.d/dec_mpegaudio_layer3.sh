@@ -2,12 +2,13 @@
 # Layer III decoding gives the same bytes on both architectures: the extended-precision path is
 # the same x87 arithmetic in both builds. Decodes the layer III conformance streams and a lame
 # joint-stereo file in every channel mode with each build's zhost and plug-in.
-# Arguments: x86_build_dir x64_build_dir work_dir (run from the repository root).
+# Arguments: x86_build_dir x64_build_dir work_dir (run from the repository root by
+# tests/cross_arch.sh, which exports ZINTARO_SHARED_DIR).
 set -euo pipefail
 x86=$1 x64=$2 work=$3/dec_mpegaudio_layer3
 mkdir -p "$work"
 [ -x "$x64/zhost" ] && [ -x "$x86/zhost" ] || { echo "zhost missing, layer III check skipped"; exit 0; }
-shared=$(sed -n 's/^ZINTARO_SHARED_DIR:[A-Z]*=//p' "$x64/CMakeCache.txt")
+shared=$ZINTARO_SHARED_DIR
 inputs=()
 for name in l3-compl l3-he_mode l3-sin1k0db; do
   [ -f "$shared/conformance/mpeg-audio/$name.bit" ] && rm -f "$work/$name.mp3" && cp "$shared/conformance/mpeg-audio/$name.bit" "$work/$name.mp3" &&

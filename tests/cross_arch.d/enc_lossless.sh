@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The FLAC writer must write the same bytes on both architectures: its predictor search is in
 # IEEE double with fixed roundings. Each tree's zhost drives its own plug-in at every level.
-# Arguments: x86_build_dir x64_build_dir work_dir (run from the repository root).
+# Arguments: x86_build_dir x64_build_dir work_dir (run from the repository root by
+# tests/cross_arch.sh, which exports ZINTARO_SHARED_DIR).
 set -euo pipefail
 x86=$(cd "$1" && pwd) x64=$(cd "$2" && pwd) work=$3/enc_lossless
 mkdir -p "$work"
@@ -10,7 +11,7 @@ for tree in "$x86" "$x64"; do
   [ -x "$tree/zhost" ] && [ -f "$tree/plugins/enc_lossless.so" ] ||
     { echo "enc_lossless: $tree has no zhost or no enc_lossless plug-in"; exit 1; }
 done
-shared=$(sed -n 's/^ZINTARO_SHARED_DIR:PATH=//p' "$x64/CMakeCache.txt")
+shared=$ZINTARO_SHARED_DIR
 
 # Inputs: a real recording, and a synthetic 6-channel stream whose length ends in a short block.
 flac -d -s -f -o "$work/amen.wav" "$shared/material/music/sonicpi-loop_amen_full.flac"
