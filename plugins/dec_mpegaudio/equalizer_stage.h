@@ -8,6 +8,3 @@ void subband_equalizer_apply(synth_stage& stage, hybrid_granule& half);
 int eq_history_alloc(synth_stage& stage);  // 1, or 0 when the allocation fails
 void eq_history_free(synth_stage& stage);
 void eq_history_clear(synth_stage& stage);
-
-// Analyser levels from one half: channels x 18 slots x 32 subbands.
-void analyzer_update(const long double (*half)[18][32], uint32_t channels, uint32_t band_count, int32_t* levels);

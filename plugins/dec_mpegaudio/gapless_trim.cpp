@@ -3,11 +3,10 @@
 // last one with audio is told by counting the whole frames buffered behind it; the decoder
 // waits for enough of them while input still arrives, so the result does not depend on how
 // the player cuts its input into blocks.
-#include "gapless_trim.h"
-
 #include "common/byte_buffer.h"
 #include "common/mem.h"
 #include "frame_header.h"
+#include "mpeg_stream_state.h"
 
 namespace {
 
@@ -32,13 +31,15 @@ int32_t count_frames_at(byte_buffer input, mpeg_frame_decoder decoder, uint32_t 
   return static_cast<int32_t>(count);
 }
 
-}  // namespace
-
+// Whole frames buffered after the current one (frame_length bytes at the read position), at
+// most `limit`, or MODULE_ERR_STREAM after 14336 bytes without a header. Moves nothing.
 int32_t count_buffered_frames(const mpeg_stream_state& state, uint32_t limit) {
   // Copies of the input record (sharing its store) and of the frame decoder: neither the real
   // read position nor the real header state moves.
   return count_frames_at(*state.input, *state.decoder, state.frame_length, limit);
 }
+
+}  // namespace
 
 bool gapless_lookahead_wait(const mpeg_stream_state& state, const stream_record& stream, bool took_input) {
   if (state.encoder_padding <= 0 || !took_input) return false;

@@ -3,16 +3,14 @@
 
 #include <cstdint>
 
+#include "layer2_tables.h"  // the layer II table set-up
+
 struct mpeg_frame_decoder;
 
 // Layer III: builds the band maps, ratio, slen, power, gain and filterbank tables.
 void layer3_init();
 // Decodes the frame that read_frame loaded: 0, 2 invalid side information, 3 missing reservoir.
 int32_t layer3_decode(mpeg_frame_decoder& decoder, uint32_t channel_mode);
-
-// Layer II dequantisation tables: 1, or 0 after freeing what was allocated.
-int layer2_tables_init();
-void layer2_tables_free();
 
 // Layer II: sets subband_limit, joint_bound and alloc_table from the parsed header.
 void layer2_select_table(mpeg_frame_decoder& decoder);

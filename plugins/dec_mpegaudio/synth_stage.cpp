@@ -2,6 +2,7 @@
 
 #include "common/mem.h"
 #include "equalizer_stage.h"
+#include "level_analyser.h"
 
 synth_stage* synth_stage_create(hybrid_granule* hybrid) {
   auto* stage = static_cast<synth_stage*>(mem_calloc(1, sizeof(synth_stage)));
