@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// The 32-bit big-endian value at p.
+inline uint32_t load_u32be(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
 struct frame_bit_reader {
   const uint8_t* pointer;  // start of the data being read
   uint32_t offset;         // bits from pointer, not reduced modulo 8
@@ -26,9 +31,7 @@ uint32_t frame_bits_window_slow(const frame_bit_reader& reader, uint32_t offset)
 inline uint32_t frame_bits_window(const frame_bit_reader& reader, uint32_t offset) {
   const uint32_t byte = offset >> 3;
   if (byte + 4 > reader.limit_bytes || byte + 4 < byte) return frame_bits_window_slow(reader, offset);
-  const uint8_t* p = reader.pointer + byte;
-  const uint32_t word = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-  return word << (offset & 7);
+  return load_u32be(reader.pointer + byte) << (offset & 7);
 }
 
 // Reads n bits (0 to 25) at the reader's offset and moves on.

@@ -1,5 +1,6 @@
 #include "frame_header.h"
 
+#include "frame_bit_reader.h"
 #include "layer_decoders.h"
 #include "mpeg_frame_decoder.h"
 #include "synth_stage.h"
@@ -16,7 +17,7 @@ const uint16_t mpeg_bitrates[2][3][16] = {
 };
 
 int32_t parse_frame_header(mpeg_frame_decoder& decoder, const uint8_t* header) {
-  const uint32_t h = (uint32_t{header[0]} << 24) | (uint32_t{header[1]} << 16) | (uint32_t{header[2]} << 8) | header[3];
+  const uint32_t h = load_u32be(header);
   if (decoder.reference_header != 0) {
     if ((h & reference_header_mask) != decoder.reference_header) return -1;
   } else if ((h & 0xFFE00000u) != 0xFFE00000u) {

@@ -2,14 +2,11 @@
 // and byte counts for the average bit rate, encoder delay and padding for the trimming, and the
 // flags that link gapless files.
 #include "common/byte_buffer.h"
+#include "frame_bit_reader.h"
 #include "frame_header.h"
 #include "mpeg_stream_state.h"
 
 namespace {
-
-uint32_t read_u32be(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
 
 // The tag stands behind the header and the layer III side information; a CRC does not move it.
 uint32_t vbr_tag_position(const mpeg_frame_decoder& decoder) {
@@ -38,14 +35,14 @@ int32_t parse_vbr_header(mpeg_stream_state& state, stream_record& stream) {
   // With the flag set the counts are not read later, also when this call runs short.
   if (buffered < tag + 21) return MODULE_ERR_NO_DATA;
 
-  const uint32_t flags = read_u32be(p + 4);
+  const uint32_t flags = load_u32be(p + 4);
   uint32_t at = tag + 8;
   if (flags & xing_flag_frames) {
-    state.xing_frames = static_cast<int32_t>(read_u32be(frame + at));
+    state.xing_frames = static_cast<int32_t>(load_u32be(frame + at));
     at += 4;
   }
   if (flags & xing_flag_bytes) {
-    state.xing_bytes = static_cast<int32_t>(read_u32be(frame + at));
+    state.xing_bytes = static_cast<int32_t>(load_u32be(frame + at));
     at += 4;
   }
   if (stream.stream_flags & 0x04) return 0;  // the player knows the stream: no LAME tag
