@@ -11,6 +11,7 @@
 
 #include "core/option_parser.h"
 #include "core/plugin_folder.h"
+#include "enc_vorbis/vorbis_test_support.h"
 
 namespace zintaro::test {
 namespace {
@@ -83,18 +84,6 @@ std::string differences(const oggv_values& got, const oggv_values& want) {
                          (got.tecp != nullptr && want.tecp != nullptr && std::strcmp(got.tecp, want.tecp) == 0);
   if (!same_page) out += std::string(" tecp=") + (got.tecp ? got.tecp : "(null)");
   return out;
-}
-
-template <class Scenario>
-void in_fresh_process(Scenario scenario) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const std::string failure = scenario();
-        if (!failure.empty()) std::fputs(failure.c_str(), stderr);
-        std::_Exit(failure.empty() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(VorbisOptions, TableRowsAreTheWritersOptions) {

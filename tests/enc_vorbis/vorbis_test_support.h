@@ -1,6 +1,8 @@
-// Helpers of the Ogg Vorbis writer tests: signals, files on disk, peer tools.
+// Helpers of the Ogg Vorbis writer tests: signals, files on disk, peer tools, fresh processes.
 #ifndef ZINTARO_TESTS_ENC_VORBIS_SUPPORT_H
 #define ZINTARO_TESTS_ENC_VORBIS_SUPPORT_H
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -48,6 +50,20 @@ inline command_result run_command(const std::string& command) {
   const int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+// Option variables live for the deliverable's life, so each option scenario gets a new process;
+// the scenario returns an empty text or what went wrong.
+template <class Scenario>
+void in_fresh_process(Scenario scenario) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string failure = scenario();
+        if (!failure.empty()) std::fputs(failure.c_str(), stderr);
+        std::_Exit(failure.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace zintaro::test

@@ -15,6 +15,7 @@
 namespace zintaro::vorbis {
 namespace {
 
+using test::in_fresh_process;
 using test::memory_host;
 
 class VorbisWriter : public ::testing::Test {
@@ -42,18 +43,6 @@ class VorbisWriter : public ::testing::Test {
   memory_host* host = nullptr;
   test::writer_fixture fixture;
 };
-
-// Option variables live for the deliverable's life, so each option scenario gets a new process.
-template <class Scenario>
-void in_fresh_process(Scenario scenario) {
-  EXPECT_EXIT(
-      {
-        const std::string failure = scenario();
-        if (!failure.empty()) std::fputs(failure.c_str(), stderr);
-        std::_Exit(failure.empty() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
 
 TEST_F(VorbisWriter, EachFailedOpenShowsItsOneLineAndLeavesNothingOpen) {
   const struct {
