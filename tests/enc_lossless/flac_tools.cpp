@@ -25,6 +25,24 @@ temp_dir::~temp_dir() {
   if (path_ != fs::temp_directory_path()) fs::remove_all(path_, ignored);
 }
 
+params_holder::params_holder(int32_t channels, int32_t rate, int32_t level)
+    : p(static_cast<encoder_params*>(std::calloc(1, sizeof(encoder_params)))) {
+  p->channels = channels;
+  p->sample_rate = rate;
+  p->bits_per_sample = 16;
+  p->compression_level = level;
+  p->order_method = -1;
+  p->stereo_method = -1;
+  p->block_size = 0;
+  p->padding_size = -1;
+  p->max_lpc_order = -1;
+}
+
+params_holder::~params_holder() {
+  quorril_encode_close(p);
+  std::free(p);
+}
+
 namespace {
 
 struct lcg {
@@ -102,24 +120,15 @@ pcm make_mixed(int32_t channels, size_t frames, int32_t rate) {
 
 encode_result encode_file(const pcm& input, const fs::path& out, const encode_options& options) {
   encode_result result;
-  auto* params = static_cast<encoder_params*>(std::calloc(1, sizeof(encoder_params)));
-  params->channels = input.channels;
-  params->sample_rate = input.sample_rate;
-  params->bits_per_sample = 16;
+  params_holder holder(input.channels, input.sample_rate, options.level);
+  encoder_params* params = holder.p;
   params->total_samples = static_cast<int32_t>(input.frames());
-  params->compression_level = options.level;
-  params->order_method = -1;
-  params->stereo_method = -1;
-  params->block_size = 0;
   params->padding_size = options.padding;
-  params->max_lpc_order = -1;
   if (!options.tags.empty()) tag_list_set_codepage(params, nullptr);
   for (const auto& [key, value] : options.tags) tag_list_add(params, key.c_str(), value.c_str());
   const int32_t header_length = quorril_encode_init(params);
   if (header_length <= 0) {
     result.error = "set-up refused";
-    quorril_encode_close(params);
-    std::free(params);
     return result;
   }
   result.block_size = params->block_size;
@@ -156,7 +165,6 @@ encode_result encode_file(const pcm& input, const fs::path& out, const encode_op
   file[24] = static_cast<uint8_t>(written >> 8);
   file[25] = static_cast<uint8_t>(written);
   if (written != 0) std::memcpy(file.data() + 26, params->md5_digest, 16);
-  std::free(params);
   std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   return result;
 }

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace zintaro::lossless {
+struct encoder_params;
+}
+
 namespace flac_test {
 
 namespace fs = std::filesystem;
@@ -22,6 +26,16 @@ class temp_dir {
 
  private:
   fs::path path_;
+};
+
+// A zeroed encoder parameter block with the writer's defaults (-1: by level), not yet set up;
+// closed and freed at the end.
+struct params_holder {
+  zintaro::lossless::encoder_params* p;
+  explicit params_holder(int32_t channels = 2, int32_t rate = 44100, int32_t level = 5);
+  ~params_holder();
+  params_holder(const params_holder&) = delete;
+  params_holder& operator=(const params_holder&) = delete;
 };
 
 struct pcm {

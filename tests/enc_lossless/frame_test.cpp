@@ -18,22 +18,11 @@ using namespace flac_test;
 
 namespace {
 
-struct encoder_holder {
-  encoder_params* p = static_cast<encoder_params*>(std::calloc(1, sizeof(encoder_params)));
-  explicit encoder_holder(int32_t channels = 2, int32_t rate = 44100, int32_t level = 5) {
-    p->channels = channels;
-    p->sample_rate = rate;
-    p->bits_per_sample = 16;
-    p->compression_level = level;
-    p->order_method = -1;
-    p->stereo_method = -1;
-    p->padding_size = -1;
-    p->max_lpc_order = -1;
+// A parameter block already set up.
+struct encoder_holder : params_holder {
+  explicit encoder_holder(int32_t channels = 2, int32_t rate = 44100, int32_t level = 5)
+      : params_holder(channels, rate, level) {
     EXPECT_GT(quorril_encode_init(p), 0);
-  }
-  ~encoder_holder() {
-    quorril_encode_close(p);
-    std::free(p);
   }
   // The frame header alone, for a given block size and frame number.
   std::vector<uint8_t> header(int32_t block_size, int32_t frame_number) {

@@ -14,25 +14,6 @@ using namespace flac_test;
 
 namespace {
 
-struct params_holder {
-  encoder_params* p = static_cast<encoder_params*>(std::calloc(1, sizeof(encoder_params)));
-  params_holder(int32_t channels = 2, int32_t rate = 44100, int32_t level = 5) {
-    p->channels = channels;
-    p->sample_rate = rate;
-    p->bits_per_sample = 16;
-    p->compression_level = level;
-    p->order_method = -1;
-    p->stereo_method = -1;
-    p->block_size = 0;
-    p->padding_size = -1;
-    p->max_lpc_order = -1;
-  }
-  ~params_holder() {
-    quorril_encode_close(p);
-    std::free(p);
-  }
-};
-
 TEST(Setup, LevelTableReadBack) {
   struct row {
     int32_t order_method, block_size, max_lpc_order;
