@@ -228,29 +228,41 @@ std::vector<uint8_t> read_bytes(const fs::path& file) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_raw(const pcm& input, const fs::path& file) {
+namespace {
+
+// The samples as little-endian 16-bit bytes.
+std::vector<uint8_t> sample_bytes(const pcm& input) {
   std::vector<uint8_t> bytes(input.samples.size() * 2);
   for (size_t i = 0; i < input.samples.size(); ++i) {
     const auto v = static_cast<uint16_t>(input.samples[i]);
     bytes[2 * i] = static_cast<uint8_t>(v);
     bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
   }
+  return bytes;
+}
+
+void save_bytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+}  // namespace
+
+void write_raw(const pcm& input, const fs::path& file) { save_bytes(file, sample_bytes(input)); }
+
 void write_wav(const pcm& input, const fs::path& file) {
-  const uint32_t data_bytes = static_cast<uint32_t>(input.samples.size() * 2);
-  std::vector<uint8_t> header(44);
+  const std::vector<uint8_t> samples = sample_bytes(input);
+  const uint32_t data_bytes = static_cast<uint32_t>(samples.size());
+  std::vector<uint8_t> bytes(44);
   auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) header[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
   };
   auto put16 = [&](size_t at, uint32_t v) {
-    header[at] = static_cast<uint8_t>(v);
-    header[at + 1] = static_cast<uint8_t>(v >> 8);
+    bytes[at] = static_cast<uint8_t>(v);
+    bytes[at + 1] = static_cast<uint8_t>(v >> 8);
   };
-  std::memcpy(header.data(), "RIFF", 4);
+  std::memcpy(bytes.data(), "RIFF", 4);
   put32(4, 36 + data_bytes);
-  std::memcpy(header.data() + 8, "WAVEfmt ", 8);
+  std::memcpy(bytes.data() + 8, "WAVEfmt ", 8);
   put32(16, 16);
   put16(20, 1);
   put16(22, static_cast<uint32_t>(input.channels));
@@ -258,15 +270,10 @@ void write_wav(const pcm& input, const fs::path& file) {
   put32(28, static_cast<uint32_t>(input.sample_rate * input.channels * 2));
   put16(32, static_cast<uint32_t>(input.channels * 2));
   put16(34, 16);
-  std::memcpy(header.data() + 36, "data", 4);
+  std::memcpy(bytes.data() + 36, "data", 4);
   put32(40, data_bytes);
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(header.data()), 44);
-  write_raw(input, file.string() + ".tmp");
-  const std::vector<uint8_t> body = read_bytes(file.string() + ".tmp");
-  out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
-  std::error_code ignored;
-  fs::remove(file.string() + ".tmp", ignored);
+  bytes.insert(bytes.end(), samples.begin(), samples.end());
+  save_bytes(file, bytes);
 }
 
 }  // namespace flac_test
