@@ -4,22 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "layer3_frame_writer.h"
 #include "plugins/dec_mpegaudio/decoder_tables.h"
 #include "plugins/dec_mpegaudio/layer2_decode_core.h"
 
 namespace {
 
-struct bit_writer {
-  std::vector<uint8_t> bytes;
-  uint32_t bits = 0;
-  void put(uint32_t value, uint32_t n) {
-    for (uint32_t i = n; i-- > 0;) {
-      if (bits % 8 == 0) bytes.push_back(0);
-      if ((value >> i) & 1) bytes.back() |= static_cast<uint8_t>(0x80 >> (bits % 8));
-      ++bits;
-    }
-  }
-};
+using layer3_test::bit_writer;
 
 struct bit_reader {
   const std::vector<uint8_t>& bytes;
