@@ -41,6 +41,3 @@ inline uint32_t frame_bits_read(frame_bit_reader& reader, uint32_t n) {
   reader.offset += n;
   return value;
 }
-
-// Reads 1 bit.
-inline uint32_t frame_bits_read_bit(frame_bit_reader& reader) { return frame_bits_read(reader, 1); }
