@@ -46,6 +46,9 @@ struct mpeg_stream_state {
   uint32_t id3_bytes_left;   // bytes of a leading ID3v2 tag still to skip
 };
 
+// The state of an open stream.
+inline mpeg_stream_state& state_of(audio_record* audio) { return *static_cast<mpeg_stream_state*>(audio->module_data); }
+
 // Frame searches (frame_search.cpp).
 enum class search_mode { first_frame, decode };
 int32_t find_frame_header(mpeg_stream_state& state);

@@ -2,7 +2,7 @@
 #include "mpegaudio_module.h"
 
 void mpegaudio_clear(audio_record* audio, uint32_t flags) {
-  mpeg_stream_state& state = *static_cast<mpeg_stream_state*>(audio->module_data);
+  mpeg_stream_state& state = state_of(audio);
   byte_buffer_reset(state.input);
   state.frame_length = 0;
   state.sync_count = 0;

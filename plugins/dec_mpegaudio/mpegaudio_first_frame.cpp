@@ -25,7 +25,7 @@ int32_t skip_id3v2_tags(mpeg_stream_state& state) {
 }  // namespace
 
 int32_t mpegaudio_first_frame(audio_record* audio, stream_record* stream) {
-  mpeg_stream_state& state = *static_cast<mpeg_stream_state*>(audio->module_data);
+  mpeg_stream_state& state = state_of(audio);
   stream->bytes_used = byte_buffer_put(state.input, stream->buffer, stream->buffer_fill);
 
   if (state.sync_count == 0) {

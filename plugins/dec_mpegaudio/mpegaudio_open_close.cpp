@@ -5,8 +5,6 @@
 #include "mpegaudio_module.h"
 #include "synth_stage.h"
 
-static mpeg_stream_state& state_of(audio_record* audio) { return *static_cast<mpeg_stream_state*>(audio->module_data); }
-
 int32_t mpegaudio_open(audio_record* audio, stream_record*) {
   auto* state = static_cast<mpeg_stream_state*>(mem_calloc(1, sizeof(mpeg_stream_state)));
   if (state == nullptr) return MODULE_ERR_NO_MEMORY;
