@@ -148,6 +148,18 @@ class huffman_kernel {
     }
   }
 
+  // The value of an escaped 15 from the read position: linbits more bits of magnitude (offset
+  // by 15 in pow43), then the sign.
+  extended escaped_value(const extended* pow43, uint32_t linbits) {
+    const uint32_t esc = window();
+    const uint32_t n = esc >> (32 - linbits);
+    const bool negative = ((esc << linbits) >> 31) != 0;
+    pos_ += linbits + 1;
+    extended value = pow43[n] * gain_;
+    if (negative) value = -value;
+    return value;
+  }
+
   void big_values() {
     const extended* pow43 = shared_tables.pow43_table;
     for (uint32_t region = 0; region < 3; ++region) {
@@ -166,12 +178,7 @@ class huffman_kernel {
         extended vx = 0, vy = 0;
         if (x != 0) {
           if (linbits != 0 && x == 15) {
-            const uint32_t esc = window();
-            const uint32_t n = esc >> (32 - linbits);
-            const bool negative = ((esc << linbits) >> 31) != 0;
-            pos_ += linbits + 1;
-            vx = pow43[n] * gain_;
-            if (negative) vx = -vx;
+            vx = escaped_value(pow43, linbits);
             bits = window();
           } else {
             vx = row_[(bits >> 31) ? -x : x];
@@ -181,12 +188,7 @@ class huffman_kernel {
         }
         if (y != 0) {
           if (linbits != 0 && y == 15) {
-            const uint32_t esc = window();
-            const uint32_t n = esc >> (32 - linbits);
-            const bool negative = ((esc << linbits) >> 31) != 0;
-            pos_ += linbits + 1;
-            vy = pow43[n] * gain_;
-            if (negative) vy = -vy;
+            vy = escaped_value(pow43, linbits);
           } else {
             vy = row_[(bits >> 31) ? -y : y];
             ++pos_;
