@@ -7,6 +7,7 @@
 #include "boundary/display.h"
 #include "boundary/mixer.h"
 #include "core/module_types.h"
+#include "core/option_parser.h"
 
 namespace zhost {
 
@@ -92,6 +93,45 @@ std::string describe_output(const output_module_table& table) {
   return text + slots.done();
 }
 
+// The current content of an option variable, read the way the parser writes it.
+std::string variable_value(const void* variable, uint32_t flags) {
+  if (variable == nullptr) return "no variable";
+  if (flags & OPTION_ARG_STRING) {
+    const char* text;
+    std::memcpy(&text, variable, sizeof text);
+    return "now " + quoted(text);
+  }
+  if (flags & OPTION_ARG_FLOAT) {
+    float number;
+    std::memcpy(&number, variable, sizeof number);
+    return format("now %g", static_cast<double>(number));
+  }
+  int32_t word;
+  std::memcpy(&word, variable, sizeof word);
+  return format("now %d", word);
+}
+
+// One option row: name, flags, what naming it does, and the current value of its variables.
+std::string describe_option_row(const option_row& row) {
+  const uint32_t flags = row.flags;
+  const uint32_t argument_type = flags & option_argument_types;
+  const char* kind = argument_type == OPTION_ARG_INT     ? "int"
+                     : argument_type == OPTION_ARG_FLOAT  ? "float"
+                     : argument_type == OPTION_ARG_STRING ? "text"
+                                                          : "?";
+  std::string text = format("  -%s 0x%03X:", row.name, flags);
+  const bool takes_argument = flags & OPTION_TAKES_ARG;
+  const bool to_extra = flags & OPTION_ARG_TO_EXTRA;
+  if (!takes_argument || to_extra)
+    text += format(" variable %s %d (%s)", (flags & OPTION_OR_VALUE) ? "|=" : "=", row.value,
+                   variable_value(row.variable, 0).c_str());
+  if (takes_argument && to_extra)
+    text += format(", %s argument into extra (%s)", kind, variable_value(row.extra, argument_type).c_str());
+  else if (takes_argument)
+    text += format(" %s argument into variable (%s)", kind, variable_value(row.variable, argument_type).c_str());
+  return text + "\n";
+}
+
 std::string describe_options(const option_row* rows) {
   std::string text;
   unsigned count = 0;
@@ -137,45 +177,7 @@ std::string describe_table(const module_entry& entry) {
   }
 }
 
-// The current content of an option variable, read the way the parser writes it.
-std::string variable_value(const void* variable, uint32_t flags) {
-  if (variable == nullptr) return "no variable";
-  if (flags & OPTION_ARG_STRING) {
-    const char* text;
-    std::memcpy(&text, variable, sizeof text);
-    return "now " + quoted(text);
-  }
-  if (flags & OPTION_ARG_FLOAT) {
-    float number;
-    std::memcpy(&number, variable, sizeof number);
-    return format("now %g", static_cast<double>(number));
-  }
-  int32_t word;
-  std::memcpy(&word, variable, sizeof word);
-  return format("now %d", word);
-}
-
 }  // namespace
-
-std::string describe_option_row(const option_row& row) {
-  const uint32_t flags = row.flags;
-  const uint32_t argument_type = flags & (OPTION_ARG_INT | OPTION_ARG_FLOAT | OPTION_ARG_STRING);
-  const char* kind = argument_type == OPTION_ARG_INT     ? "int"
-                     : argument_type == OPTION_ARG_FLOAT  ? "float"
-                     : argument_type == OPTION_ARG_STRING ? "text"
-                                                          : "?";
-  std::string text = format("  -%s 0x%03X:", row.name, flags);
-  const bool takes_argument = flags & OPTION_TAKES_ARG;
-  const bool to_extra = flags & OPTION_ARG_TO_EXTRA;
-  if (!takes_argument || to_extra)
-    text += format(" variable %s %d (%s)", (flags & OPTION_OR_VALUE) ? "|=" : "=", row.value,
-                   variable_value(row.variable, 0).c_str());
-  if (takes_argument && to_extra)
-    text += format(", %s argument into extra (%s)", kind, variable_value(row.extra, argument_type).c_str());
-  else if (takes_argument)
-    text += format(" %s argument into variable (%s)", kind, variable_value(row.variable, argument_type).c_str());
-  return text + "\n";
-}
 
 std::string describe_plugin(const plugin_library& library) {
   std::string text = format("plugin %s\n", library.deliverable_name().c_str());

@@ -11,8 +11,6 @@
 namespace zhost {
 
 std::string describe_plugin(const plugin_library& library);
-// One option row: name, flags, what naming it does, and the current value of its variables.
-std::string describe_option_row(const option_row& row);
 
 }  // namespace zhost
 

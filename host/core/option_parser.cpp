@@ -10,8 +10,6 @@ namespace zhost {
 
 namespace {
 
-constexpr uint32_t argument_types = OPTION_ARG_INT | OPTION_ARG_FLOAT | OPTION_ARG_STRING;
-
 void store_word(void* variable, int32_t word) { std::memcpy(variable, &word, sizeof word); }
 
 int32_t load_word(const void* variable) {
@@ -38,24 +36,18 @@ bool parse_float(const char* text, float& value) {
   return true;
 }
 
-}  // namespace
-
+// A copy of the text that stays valid for the rest of the process.
 const char* keep_option_text(const std::string& text) {
   static std::deque<std::string> kept;  // a deque never moves its elements
   return kept.emplace_back(text).c_str();
 }
 
-const option_row* find_option_row(const option_row* table, const std::string& name) {
-  for (const option_row* row = table; row && row->name; ++row)
-    if (name == row->name) return row;
-  return nullptr;
-}
-
+// Applies one row; `argument` is null for a row without one. Returns an error text or "".
 std::string apply_option_row(const option_row& row, const char* argument) {
   const std::string option = std::string("-") + row.name;
   const uint32_t flags = row.flags;
   const bool takes_argument = flags & OPTION_TAKES_ARG;
-  const uint32_t type = flags & argument_types;
+  const uint32_t type = flags & option_argument_types;
   if (takes_argument && type != OPTION_ARG_INT && type != OPTION_ARG_FLOAT && type != OPTION_ARG_STRING)
     return option + ": the table row has flags that name no single argument type";
   if (!takes_argument && (type != 0 || (flags & OPTION_ARG_TO_EXTRA)))
@@ -86,6 +78,14 @@ std::string apply_option_row(const option_row& row, const char* argument) {
     store_word(row.variable, word);
   }
   return "";
+}
+
+}  // namespace
+
+const option_row* find_option_row(const option_row* table, const std::string& name) {
+  for (const option_row* row = table; row && row->name; ++row)
+    if (name == row->name) return row;
+  return nullptr;
 }
 
 option_parse_result parse_option_words(const option_row* table, const std::vector<std::string>& words) {

@@ -12,6 +12,9 @@
 
 namespace zhost {
 
+// The flags that name a row's argument type.
+constexpr uint32_t option_argument_types = OPTION_ARG_INT | OPTION_ARG_FLOAT | OPTION_ARG_STRING;
+
 struct option_parse_result {
   std::vector<std::string> unmatched;  // the words that named no row, in order
   std::string error;                   // empty when every matched row was applied
@@ -21,14 +24,8 @@ struct option_parse_result {
 
 option_parse_result parse_option_words(const option_row* table, const std::vector<std::string>& words);
 
-// Applies one row; `argument` is null for a row without one. Returns an error text or "".
-std::string apply_option_row(const option_row& row, const char* argument);
-
 // The row named `name` (without its dash), or null.
 const option_row* find_option_row(const option_row* table, const std::string& name);
-
-// A copy of the text that stays valid for the rest of the process.
-const char* keep_option_text(const std::string& text);
 
 }  // namespace zhost
 
