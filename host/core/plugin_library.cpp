@@ -69,7 +69,8 @@ void plugin_library::walk() {
     return;
   }
   if (descriptor_->interface_version != ZINTARO_INTERFACE_VERSION)
-    problems_.push_back("interface version " + hex(descriptor_->interface_version) + ", expected 0x150");
+    problems_.push_back("interface version " + hex(descriptor_->interface_version) + ", expected " +
+                        hex(ZINTARO_INTERFACE_VERSION));
   unsigned index = 0;
   for (; index < MODULE_DESCRIPTOR_MAX_ENTRIES; ++index) {
     const module_entry* entry = descriptor_->module_list[index];
