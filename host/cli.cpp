@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -85,6 +86,14 @@ void expect_operands(const arguments& args, size_t count, const std::string& wha
   for (const std::string& word : args)
     if (word.size() > 1 && word[0] == '-') throw usage_error("unknown option " + word);
   if (args.size() != count) throw usage_error("expected " + what);
+}
+
+module_match find_output_module(plugin_folder& folder, const std::string& name, const char* subcommand) {
+  const module_match writer = folder.find_module(MODULE_TYPE_OUTPUT, name);
+  if (!writer)
+    std::fprintf(stderr, "zhost %s: no output module '%s' in %s\n", subcommand, name.c_str(),
+                 folder.directory().c_str());
+  return writer;
 }
 
 }  // namespace zhost::cli

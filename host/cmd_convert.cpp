@@ -1,5 +1,4 @@
 // zhost convert: plays INPUT into a disk writer, as the player does when it writes to disk.
-#include <cstdio>
 #include <memory>
 
 #include "boundary/module.h"
@@ -37,11 +36,8 @@ zhost::writer_tags take_tags(arguments& args) {
 int run_convert(arguments& args) {
   zhost::plugin_folder folder(zhost::cli::take_plugin_dir(args));
   const std::string name = take_writer_name(args);
-  const zhost::module_match writer = folder.find_module(MODULE_TYPE_OUTPUT, name);
-  if (!writer) {
-    std::fprintf(stderr, "zhost convert: no output module '%s' in %s\n", name.c_str(), folder.directory().c_str());
-    return zhost::cli::exit_failure;
-  }
+  const zhost::module_match writer = zhost::cli::find_output_module(folder, name, "convert");
+  if (!writer) return zhost::cli::exit_failure;
   // The writer's own words first: a tag text may look like anything.
   zhost::writer_job job;
   job.tags = take_tags(args);

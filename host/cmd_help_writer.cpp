@@ -12,12 +12,8 @@ namespace {
 int run_help_writer(zhost::cli::arguments& args) {
   zhost::plugin_folder folder(zhost::cli::take_plugin_dir(args));
   zhost::cli::expect_operands(args, 1, "the name of an output module");
-  const zhost::module_match writer = folder.find_module(MODULE_TYPE_OUTPUT, args[0]);
-  if (!writer) {
-    std::fprintf(stderr, "zhost help-writer: no output module '%s' in %s\n", args[0].c_str(),
-                 folder.directory().c_str());
-    return zhost::cli::exit_failure;
-  }
+  const zhost::module_match writer = zhost::cli::find_output_module(folder, args[0], "help-writer");
+  if (!writer) return zhost::cli::exit_failure;
   const auto* table = writer.table<output_module_table>();
   if (table->out_help == nullptr) return zhost::cli::exit_failure;
   // The usage is what a user asked for: it goes to standard output.
