@@ -8,22 +8,27 @@ namespace zhost {
 
 namespace fs = std::filesystem;
 
-plugin_folder::plugin_folder(std::string directory) : directory_(std::move(directory)) {}
+namespace {
 
-std::vector<std::string> plugin_folder::plugin_paths() const {
+// The plug-in files in name order.
+std::vector<std::string> plugin_paths(const std::string& directory) {
   std::vector<std::string> paths;
   std::error_code failure;
-  for (const auto& item : fs::directory_iterator(directory_, failure)) {
+  for (const auto& item : fs::directory_iterator(directory, failure)) {
     if (item.path().extension() == ".so" && item.is_regular_file(failure)) paths.push_back(item.path().string());
   }
   std::sort(paths.begin(), paths.end());
   return paths;
 }
 
+}  // namespace
+
+plugin_folder::plugin_folder(std::string directory) : directory_(std::move(directory)) {}
+
 const std::vector<std::unique_ptr<plugin_library>>& plugin_folder::libraries() {
   if (loaded_) return libraries_;
   loaded_ = true;
-  for (const std::string& path : plugin_paths()) {
+  for (const std::string& path : plugin_paths(directory_)) {
     std::string error;
     auto library = plugin_library::load(path, &error);
     if (library)

@@ -25,8 +25,6 @@ class plugin_folder {
   explicit plugin_folder(std::string directory);
 
   const std::string& directory() const { return directory_; }
-  // The plug-in files in name order.
-  std::vector<std::string> plugin_paths() const;
   // Loads every plug-in not loaded yet; load failures are kept in load_errors().
   const std::vector<std::unique_ptr<plugin_library>>& libraries();
   const std::vector<std::string>& load_errors() const { return load_errors_; }
