@@ -24,6 +24,13 @@ extern extended is_ratio_mpeg1[4][is_positions_mpeg1];
 extern extended is_ratio_lsf[4][2][is_positions_lsf];  // [table][intensity scale][position]
 constexpr uint32_t is_position_unused = 7;             // a band that keeps plain or mid/side stereo
 
+// Slot of gain index e (gain 2^((46 - e) / 4)) in the gain tables of scalefac_scale 0 and 1:
+// (e mod 2) * 256 + e / 2 and (e mod 4) * 128 + e / 4, so that one slot further is one
+// scale-factor step (2 or 4 indexes) further. Every index below gain_slots has its own slot.
+constexpr uint32_t gain_slot(uint32_t scalefac_scale, uint32_t e) {
+  return scalefac_scale ? (e % 4) * 128 + e / 4 : (e % 2) * 256 + e / 2;
+}
+
 // Packed LSF scale-factor widths: bits 0-2, 3-5, 6-8, 9-11 the widths of groups 0..3, bits
 // 12-14 the row of lsf_band_counts, bit 15 the pre-emphasis flag.
 extern uint16_t lsf_slen[512];     // ordinary channel, by scalefac_compress

@@ -9,12 +9,6 @@ namespace {
 
 extended power(extended x, extended y) { return std::exp2(y * std::log2(x)); }
 
-// Gain index held by a slot: scale 0 keeps e in slot (e mod 2) * 256 + e / 2, scale 1 in
-// (e mod 4) * 128 + e / 4. Slots beyond the indexes the standard reaches continue the rule.
-uint32_t gain_index(uint32_t scale, uint32_t slot) {
-  return scale == 0 ? 2 * (slot % 256) + slot / 256 : 4 * (slot % 128) + slot / 128;
-}
-
 }  // namespace
 
 void layer3_pow_tables() {
@@ -26,8 +20,9 @@ void layer3_pow_tables() {
   for (uint32_t v = 1; v < 16; ++v) small_power[v] = power(static_cast<extended>(v), four_thirds);
 
   for (uint32_t scale = 0; scale < 2; ++scale) {
-    for (uint32_t slot = 0; slot < gain_slots; ++slot) {
-      const int32_t e = static_cast<int32_t>(gain_index(scale, slot));
+    for (uint32_t index = 0; index < gain_slots; ++index) {
+      const uint32_t slot = gain_slot(scale, index);
+      const int32_t e = static_cast<int32_t>(index);
       const extended g = std::exp2(static_cast<extended>(46 - e) / 4);
       shared_tables.gain_table[scale][slot] = g;
       extended* row = shared_tables.gain_value_table[scale] + slot * gain_values_per_slot + 16;

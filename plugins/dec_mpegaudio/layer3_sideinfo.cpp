@@ -51,8 +51,8 @@ void layer3_granule_pointers(granule_info& record, uint32_t ms_stereo, uint32_t 
                           : shared_tables.band_map_short + sfreq_index * band_map_short_entries;
   }
   const uint32_t d = 256 + 2 * (ms_stereo ? 1 : 0) - record.global_gain;
-  const uint32_t slot = record.scalefac_scale ? (d % 4) * 128 + d / 4 : (d % 2) * 256 + d / 2;
   const uint32_t table = record.scalefac_scale ? 1 : 0;
+  const uint32_t slot = gain_slot(table, d);
   record.gain_row = shared_tables.gain_table[table] + slot;
   record.gain_value_row = shared_tables.gain_value_table[table] + slot * gain_values_per_slot + 16;
 }
