@@ -22,9 +22,9 @@ fs::path recording(const char* name) {
 
 // The reference encoder's size for raw little-endian samples.
 uintmax_t reference_size(const pcm& input, const fs::path& raw, const fs::path& out, int level) {
-  const run_result r = run("flac -s -f -" + std::to_string(level) + " --no-padding --no-seektable --force-raw-format --endian=little --sign=signed --channels=" +
-                           std::to_string(input.channels) + " --bps=16 --sample-rate=" + std::to_string(input.sample_rate) +
-                           " -o " + quote(out) + " " + quote(raw));
+  const command_result r = run_command("flac -s -f -" + std::to_string(level) + " --no-padding --no-seektable --force-raw-format --endian=little --sign=signed --channels=" +
+                                       std::to_string(input.channels) + " --bps=16 --sample-rate=" + std::to_string(input.sample_rate) +
+                                       " -o " + quoted(out) + " " + quoted(raw));
   EXPECT_EQ(r.status, 0) << r.output;
   return fs::file_size(out);
 }
@@ -32,7 +32,7 @@ uintmax_t reference_size(const pcm& input, const fs::path& raw, const fs::path& 
 class RealMusic : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tool("flac")) GTEST_SKIP() << "flac not installed";
+    if (!tool_available("flac")) GTEST_SKIP() << "flac not installed";
     for (const char* name : recordings) {
       if (!fs::exists(recording(name))) GTEST_SKIP() << "material missing: " << recording(name);
     }

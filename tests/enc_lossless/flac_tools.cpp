@@ -1,7 +1,6 @@
 #include "flac_tools.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -169,37 +168,14 @@ encode_result encode_file(const pcm& input, const fs::path& out, const encode_op
   return result;
 }
 
-run_result run(const std::string& command) {
-  run_result result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) result.output.append(chunk, got);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-std::string quote(const fs::path& path) {
-  std::string text = "'";
-  for (char c : path.string()) {
-    if (c == '\'') text += "'\\''";
-    else text += c;
-  }
-  return text + "'";
-}
-
-bool have_tool(const std::string& name) { return run("command -v " + name + " >/dev/null").status == 0; }
-
 std::string flac_test_file(const fs::path& file) {
-  const run_result r = run("flac -t -s -w " + quote(file));
+  const command_result r = run_command("flac -t -s -w " + quoted(file));
   if (r.status == 0 && r.output.empty()) return std::string();
   return r.output.empty() ? std::string("flac -t failed") : r.output;
 }
 
 bool read_raw(const fs::path& file, std::vector<int16_t>& samples) {
-  const std::vector<uint8_t> bytes = read_bytes(file);
+  const std::vector<uint8_t> bytes = read_file(file);
   samples.resize(bytes.size() / 2);
   for (size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
@@ -209,8 +185,8 @@ bool read_raw(const fs::path& file, std::vector<int16_t>& samples) {
 
 bool flac_decode_raw(const fs::path& file, std::vector<int16_t>& samples, std::string& error) {
   const fs::path raw = file.string() + ".raw";
-  const run_result r = run("flac -d -s -f --force-raw-format --endian=little --sign=signed -o " + quote(raw) + " " +
-                           quote(file));
+  const command_result r = run_command("flac -d -s -f --force-raw-format --endian=little --sign=signed -o " +
+                                       quoted(raw) + " " + quoted(file));
   if (r.status != 0) {
     error = r.output;
     return false;
@@ -221,12 +197,7 @@ bool flac_decode_raw(const fs::path& file, std::vector<int16_t>& samples, std::s
   return true;
 }
 
-std::string metaflac_list(const fs::path& file) { return run("metaflac --list " + quote(file)).output; }
-
-std::vector<uint8_t> read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+std::string metaflac_list(const fs::path& file) { return run_command("metaflac --list " + quoted(file)).output; }
 
 namespace {
 

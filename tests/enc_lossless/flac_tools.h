@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// By its own path: the helper library is built without the tests' include root.
+#include "../support/shell_files.h"
+
 namespace zintaro::lossless {
 struct encoder_params;
 }
@@ -72,20 +75,17 @@ struct encode_result {
 // frames and the patched total and MD5 as the writer does.
 encode_result encode_file(const pcm& input, const fs::path& out, const encode_options& options = {});
 
-struct run_result {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-run_result run(const std::string& command);
-std::string quote(const fs::path& path);
+using test_support::command_result;
+using test_support::quoted;
+using test_support::read_file;
+using test_support::run_command;
+using test_support::tool_available;
 
-bool have_tool(const std::string& name);
 // flac -t; empty string when it passes, else its output.
 std::string flac_test_file(const fs::path& file);
 // flac -d to raw little-endian signed 16-bit samples.
 bool flac_decode_raw(const fs::path& file, std::vector<int16_t>& samples, std::string& error);
 std::string metaflac_list(const fs::path& file);
-std::vector<uint8_t> read_bytes(const fs::path& file);
 void write_wav(const pcm& input, const fs::path& file);
 void write_raw(const pcm& input, const fs::path& file);
 bool read_raw(const fs::path& file, std::vector<int16_t>& samples);

@@ -191,9 +191,9 @@ TEST(Stereo, RewritingAndShortFrames) {
 // The subframe types, in order, that the reference tool's analysis reports for a file.
 std::vector<std::string> analysed_types(const temp_dir& dir, const fs::path& file) {
   const fs::path report_file = dir.file(file.stem().string() + ".ana");
-  const run_result analysis = run("flac -a -s -f -o " + quote(report_file) + " " + quote(file));
+  const command_result analysis = run_command("flac -a -s -f -o " + quoted(report_file) + " " + quoted(file));
   EXPECT_EQ(analysis.status, 0) << analysis.output;
-  const std::vector<uint8_t> text = read_bytes(report_file);
+  const std::vector<uint8_t> text = read_file(report_file);
   const std::string report(text.begin(), text.end());
   std::vector<std::string> types;
   for (size_t at = report.find("type="); at != std::string::npos; at = report.find("type=", at + 1)) {
@@ -204,7 +204,7 @@ std::vector<std::string> analysed_types(const temp_dir& dir, const fs::path& fil
 }
 
 TEST(Frames, EverySubframeTypeThroughTheReferenceTool) {
-  if (!have_tool("flac")) GTEST_SKIP() << "flac not installed";
+  if (!tool_available("flac")) GTEST_SKIP() << "flac not installed";
   temp_dir dir("types");
   // Level 8 (LPC up to order 12): a silent block (CONSTANT), a music-like block (LPC) and a last
   // block of 10 samples (FIXED: not longer than the order); a stream of 4 samples (VERBATIM).
@@ -236,7 +236,7 @@ TEST(Frames, EverySubframeTypeThroughTheReferenceTool) {
 TEST(Frames, VerbatimFramesOfManyChannelsFitTheStatedBound) {
   // Full-scale noise leaves every channel verbatim; at 8 channels such a frame is larger than
   // block x channels x 2 + 14 and must still be written and fit the STREAMINFO maximum.
-  if (!have_tool("flac")) GTEST_SKIP() << "flac not installed";
+  if (!tool_available("flac")) GTEST_SKIP() << "flac not installed";
   temp_dir dir("bound");
   for (int32_t channels : {3, 5, 8}) {
     const pcm input = make_noise(channels, 3 * 4608 + 17, 4242u + static_cast<uint32_t>(channels), 32767);

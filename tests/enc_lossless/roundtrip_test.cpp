@@ -37,7 +37,7 @@ const input_case inputs[] = {
 class RoundTrip : public ::testing::TestWithParam<int> {};
 
 TEST_P(RoundTrip, ReferenceDecoderReturnsTheSamples) {
-  if (!have_tool("flac")) GTEST_SKIP() << "flac not installed";
+  if (!tool_available("flac")) GTEST_SKIP() << "flac not installed";
   const int level = GetParam();
   temp_dir dir("roundtrip");
   for (const input_case& c : inputs) {

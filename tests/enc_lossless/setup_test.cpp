@@ -149,7 +149,7 @@ TEST(TagList, EntriesAndConversion) {
 }
 
 TEST(Metadata, ReferenceToolListsStreaminfoTagsAndPadding) {
-  if (!have_tool("metaflac")) GTEST_SKIP() << "metaflac not installed";
+  if (!tool_available("metaflac")) GTEST_SKIP() << "metaflac not installed";
   temp_dir dir("metadata");
   const fs::path file = dir.file("tags.flac");
   encode_options options;

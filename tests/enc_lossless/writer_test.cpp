@@ -173,7 +173,7 @@ TEST_F(PluginWriter, DescriptorTablesAndHelp) {
 }
 
 TEST_F(PluginWriter, StreamRoundTripWithTagsMd5AndTotal) {
-  if (!have_tool("flac") || !have_tool("metaflac")) GTEST_SKIP() << "flac tools not installed";
+  if (!tool_available("flac") || !tool_available("metaflac")) GTEST_SKIP() << "flac tools not installed";
   output_.writer_options = WRITER_OPTION_TAGS;
   entry_.artist_text = "AC/DC";
   entry_.title_text = "Z\xA1Z";
@@ -198,7 +198,7 @@ TEST_F(PluginWriter, StreamRoundTripWithTagsMd5AndTotal) {
 
 TEST_F(PluginWriter, EveryBlockSizeIsTakenWhole) {
   // Blocks far larger than out_buffer_bytes, and odd pieces, lose no sample.
-  if (!have_tool("flac")) GTEST_SKIP() << "flac not installed";
+  if (!tool_available("flac")) GTEST_SKIP() << "flac not installed";
   const pcm input = make_mixed(2, 50000);
   for (uint32_t piece : {1000000u, 4u * 4608u * 5u + 12u, 6u}) {
     SCOPED_TRACE(piece);
@@ -231,14 +231,14 @@ TEST_F(PluginWriter, LevelIsClampedAndChannelsLimited) {
 }
 
 TEST_F(PluginWriter, NothingWrittenGivesAnEmptyValidStream) {
-  if (!have_tool("flac")) GTEST_SKIP() << "flac not installed";
+  if (!tool_available("flac")) GTEST_SKIP() << "flac not installed";
   entry_.play_time_s = 200;
   const fs::path file = write_stream(pcm{2, 44100, {}});
   const std::string list = metaflac_list(file);
   EXPECT_NE(list.find("total samples: 0"), std::string::npos) << list;
   // The reference tool warns that 0 leaves the count unknown, but accepts the stream (an
   // estimated total without frames it rejects).
-  const run_result check = run("flac -t -s " + quote(file));
+  const command_result check = run_command("flac -t -s " + quoted(file));
   EXPECT_EQ(check.status, 0) << check.output;
 }
 
@@ -253,7 +253,7 @@ TEST_F(PluginWriter, EstimatedTotalWhileOpen) {
     entry_.play_time_s = r.play_time_s;
     ASSERT_EQ(table().out_reopen(&output_), 0);
     for (auto& [handle, file] : fake_player::files) std::fflush(file);
-    const std::vector<uint8_t> header = read_bytes(fake_player::local_name(fake_player::opened.back()));
+    const std::vector<uint8_t> header = read_file(fake_player::local_name(fake_player::opened.back()));
     ASSERT_GE(header.size(), 26u);
     const uint32_t total = static_cast<uint32_t>(header[22]) << 24 | static_cast<uint32_t>(header[23]) << 16 |
                            static_cast<uint32_t>(header[24]) << 8 | header[25];

@@ -15,13 +15,13 @@ class ZhostConvert : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(ZINTARO_ZHOST)) GTEST_SKIP() << "zhost not built";
     if (!fs::exists(fs::path(ZINTARO_PLUGIN_DIR) / "enc_lossless.so")) GTEST_SKIP() << "plug-in not built";
-    if (!have_tool("flac") || !have_tool("metaflac")) GTEST_SKIP() << "flac tools not installed";
+    if (!tool_available("flac") || !tool_available("metaflac")) GTEST_SKIP() << "flac tools not installed";
   }
 
   // Runs zhost convert in the temp dir, where the writer creates STEM.FLA.
-  run_result convert(const fs::path& input, const std::string& extra) {
-    return run("cd " + quote(dir.path()) + " && " + quote(ZINTARO_ZHOST) + " convert --plugins " +
-               quote(ZINTARO_PLUGIN_DIR) + " " + quote(input) + " --writer FLAC " + extra);
+  command_result convert(const fs::path& input, const std::string& extra) {
+    return run_command("cd " + quoted(dir.path()) + " && " + quoted(ZINTARO_ZHOST) + " convert --plugins " +
+                       quoted(ZINTARO_PLUGIN_DIR) + " " + quoted(input) + " --writer FLAC " + extra);
   }
 
   temp_dir dir{"zhost"};
@@ -33,7 +33,7 @@ TEST_F(ZhostConvert, WavAtSeveralLevelsWithTags) {
   write_wav(input, wav);
   for (const char* level : {"1", "5", "12"}) {
     SCOPED_TRACE(level);
-    const run_result r = convert(wav, std::string("-flac_c ") + level + " --artist 'A B' --title Tune --track 9");
+    const command_result r = convert(wav, std::string("-flac_c ") + level + " --artist 'A B' --title Tune --track 9");
     ASSERT_EQ(r.status, 0) << r.output;
     const fs::path out = dir.file("song.FLA");
     EXPECT_EQ(flac_test_file(out), "");
@@ -56,7 +56,7 @@ TEST_F(ZhostConvert, NoTagsSwitchAndUnconvertedTags) {
   EXPECT_NE(metaflac_list(dir.file("mono.FLA")).find("comments: 0"), std::string::npos);
   // With -flac_tn8 the byte 0xE9 is stored as it is; naming a code page turns UTF-8 back on.
   ASSERT_EQ(convert(wav, "-flac_tn8 --title \"$(printf '\\351')\"").status, 0);
-  const std::vector<uint8_t> bytes = read_bytes(dir.file("mono.FLA"));
+  const std::vector<uint8_t> bytes = read_file(dir.file("mono.FLA"));
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("title=\xE9"), std::string::npos);
   ASSERT_EQ(convert(wav, "-flac_tcp ISO-8859-1 --title \"$(printf '\\351')\"").status, 0);
@@ -64,13 +64,13 @@ TEST_F(ZhostConvert, NoTagsSwitchAndUnconvertedTags) {
 }
 
 TEST_F(ZhostConvert, Mp3Input) {
-  if (!have_tool("lame")) GTEST_SKIP() << "lame not installed";
+  if (!tool_available("lame")) GTEST_SKIP() << "lame not installed";
   if (!fs::exists(fs::path(ZINTARO_PLUGIN_DIR) / "dec_mpegaudio.so")) GTEST_SKIP() << "MPEG decoder not built";
   const fs::path wav = dir.file("source.wav");
   write_wav(make_mixed(2, 44100), wav);
   const fs::path mp3 = dir.file("track.mp3");
-  ASSERT_EQ(run("lame --quiet -b 128 " + quote(wav) + " " + quote(mp3)).status, 0);
-  const run_result r = convert(mp3, "-flac_c 8");
+  ASSERT_EQ(run_command("lame --quiet -b 128 " + quoted(wav) + " " + quoted(mp3)).status, 0);
+  const command_result r = convert(mp3, "-flac_c 8");
   ASSERT_EQ(r.status, 0) << r.output;
   const fs::path out = dir.file("track.FLA");
   EXPECT_EQ(flac_test_file(out), "");

@@ -189,13 +189,13 @@ TEST_F(VorbisRoundTrip, LowpassOptionCutsTheHighBand) {
 
 TEST_F(VorbisRoundTrip, SourceWithTheOutputsOwnNameIsNeverOverwritten) {
   make_wav("SONG.OGG", "-t wav -r 44100 -c 2 -b 16", 1.0);
-  const auto before = load_file((dir / "SONG.OGG").string());
+  const auto before = read_file((dir / "SONG.OGG").string());
   for (const std::string& source : {std::string("SONG.OGG"), std::string("./SONG.OGG"), (dir / "SONG.OGG").string()}) {
     SCOPED_TRACE(source);
     const auto run = convert("'" + source + "' --writer OGGV");
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find("oggenc error: cannot open output file!"), std::string::npos) << run.output;
-    EXPECT_EQ(load_file((dir / "SONG.OGG").string()), before);
+    EXPECT_EQ(read_file((dir / "SONG.OGG").string()), before);
   }
 }
 

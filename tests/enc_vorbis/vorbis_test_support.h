@@ -7,11 +7,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/shell_files.h"
+
 namespace zintaro::test {
+
+using test_support::command_result;
+using test_support::read_file;
+using test_support::run_command;
+using test_support::write_file;
 
 // A stereo two-tone signal at full scale ±1.0, interleaved.
 inline std::vector<float> stereo_tones(std::size_t frames, double rate = 44100.0) {
@@ -22,34 +28,6 @@ inline std::vector<float> stereo_tones(std::size_t frames, double rate = 44100.0
     samples[2 * i + 1] = static_cast<float>(0.4 * std::sin(2 * M_PI * 660.0 * t) + 0.1 * std::sin(2 * M_PI * 7000.0 * t));
   }
   return samples;
-}
-
-inline void save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<uint8_t> load_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct command_result {
-  int status;
-  std::string output;
-};
-
-// Runs a shell command, collecting stdout and stderr together.
-inline command_result run_command(const std::string& command) {
-  command_result result{-1, {}};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) result.output.append(chunk, got);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
 }
 
 // Option variables live for the deliverable's life, so each option scenario gets a new process;

@@ -195,7 +195,7 @@ TEST_F(VorbisWriter, StreamEndsOnceWhateverEndsItAndNothingFollowsTheEndPage) {
     EXPECT_EQ(last.offset + 27 + song()[last.offset + 26] + last.body.size(), song().size()) << "no bytes after it";
 
     const std::string path = std::string("eos_once_") + std::to_string(&c - cases) + ".ogg";
-    test::save_file(path, song());
+    test::write_file(path, song());
     const auto info = test::run_command("ogginfo " + path);
     EXPECT_EQ(info.status, 0) << info.output;
   }

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/shell_files.h"
+
 namespace mpeg_test {
+
+using test_support::read_file;
+using test_support::write_file;
 
 struct pcm_audio {
   uint32_t sample_rate = 0;
@@ -18,17 +23,6 @@ struct pcm_audio {
   std::vector<float> samples;  // interleaved, at the scale the file holds
   size_t frames() const { return channels ? samples.size() / channels : 0; }
 };
-
-inline std::vector<uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
 
 inline uint32_t get_le32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);

@@ -13,18 +13,12 @@
 
 #include "audio_files.h"
 #include "signals.h"
+#include "support/shell_files.h"
 
 namespace mpeg_test {
 
-inline bool tool_available(const std::string& name) {
-  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-inline std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using test_support::quoted;
+using test_support::tool_available;
 
 // Exit status of a shell command (its output goes to `log` when given).
 inline int run_command(const std::string& command, const std::string& log = "") {
