@@ -14,18 +14,17 @@ void build_long_map(int32_t* map, const band_table& bands) {
   for (int b = 0; b < 22; ++b) map[b] = bands.long_width[b] / 2;
 }
 
-// Short windows of bands first_band..12, interleaved by window, starting at value `start`.
-band_map_entry* append_short_bands(band_map_entry* out, const band_table& bands, int first_band, int32_t start) {
+// Short windows of bands first_band..12, interleaved by window, starting at value `start`. A
+// mixed block's bands take their lines per window from mixed_short_width.
+band_map_entry* append_short_bands(band_map_entry* out, uint32_t sfreq_index, bool mixed, int first_band,
+                                   int32_t start) {
   int32_t s = start;
   for (int b = first_band; b < 13; ++b) {
-    for (int w = 0; w < 3; ++w) *out++ = {bands.short_width[b] / 2, s + w, w, b + 1};
-    s += 3 * bands.short_width[b];
+    const int32_t width = mixed ? mixed_short_width(sfreq_index, b) : band_tables[sfreq_index].short_width[b];
+    for (int w = 0; w < 3; ++w) *out++ = {width / 2, s + w, w, b + 1};
+    s += 3 * width;
   }
   return out;
-}
-
-void build_short_map(band_map_entry* map, const band_table& bands) {
-  append_short_bands(map, bands, 0, 0);
 }
 
 // The long part covers the first 36 values in every version: 8 long bands in MPEG-1, 6 in
@@ -40,14 +39,7 @@ void build_mixed_map(band_map_entry* map, const band_table& bands, uint32_t sfre
     *out++ = {bands.long_width[b] / 2, start, 3, b + 1};
     start += bands.long_width[b];
   }
-  int first = layout.first_short_band;
-  if (sfreq_index == rate_8000) {
-    const int32_t lines = bands.short_start[3] / 3 - 12;  // lines 12..23
-    for (int w = 0; w < 3; ++w) *out++ = {lines / 2, start + w, w, first + 1};
-    start += 3 * lines;
-    ++first;
-  }
-  append_short_bands(out, bands, first, start);
+  append_short_bands(out, sfreq_index, true, layout.first_short_band, start);
 }
 
 }  // namespace
@@ -74,7 +66,7 @@ void layer3_build_band_maps() {
   for (uint32_t r = 0; r < sampling_frequencies; ++r) {
     const band_table& bands = band_tables[r];
     build_long_map(shared_tables.band_map_long + r * band_map_long_stride, bands);
-    build_short_map(shared_tables.band_map_short + r * band_map_short_entries, bands);
+    append_short_bands(shared_tables.band_map_short + r * band_map_short_entries, r, false, 0, 0);
     build_mixed_map(shared_tables.band_map_mixed + r * band_map_mixed_entries, bands, r);
   }
 }
