@@ -22,7 +22,6 @@ constexpr uint32_t is_positions_mpeg1 = 16;
 constexpr uint32_t is_positions_lsf = 32;
 extern extended is_ratio_mpeg1[4][is_positions_mpeg1];
 extern extended is_ratio_lsf[4][2][is_positions_lsf];  // [table][intensity scale][position]
-constexpr uint32_t is_position_unused = 7;             // a band that keeps plain or mid/side stereo
 
 // Slot of gain index e (gain 2^((46 - e) / 4)) in the gain tables of scalefac_scale 0 and 1:
 // (e mod 2) * 256 + e / 2 and (e mod 4) * 128 + e / 4, so that one slot further is one
@@ -30,11 +29,6 @@ constexpr uint32_t is_position_unused = 7;             // a band that keeps plai
 constexpr uint32_t gain_slot(uint32_t scalefac_scale, uint32_t e) {
   return scalefac_scale ? (e % 4) * 128 + e / 4 : (e % 2) * 256 + e / 2;
 }
-
-// Packed LSF scale-factor widths: bits 0-2, 3-5, 6-8, 9-11 the widths of groups 0..3, bits
-// 12-14 the row of lsf_band_counts, bit 15 the pre-emphasis flag.
-extern uint16_t lsf_slen[512];     // ordinary channel, by scalefac_compress
-extern uint16_t lsf_slen_is[256];  // intensity channel, by scalefac_compress / 2
 
 extern const uint8_t pretab[22];
 
@@ -70,9 +64,6 @@ int32_t layer3_side_info_mpeg1(granule_info (*records)[2], uint32_t channels, ui
                                uint32_t sfreq_index);
 int32_t layer3_side_info_lsf(granule_info (*records)[2], uint32_t channels, uint32_t ms_stereo,
                              uint32_t sfreq_index);
-
-// Sets band_map / band_map_long, gain_row and gain_value_row from the fields already read.
-void layer3_granule_pointers(granule_info& record, uint32_t ms_stereo, uint32_t sfreq_index);
 
 // Read one granule/channel's scale factors at the frame bit reader into its 39 bytes.
 void layer3_scalefactors_mpeg1(uint8_t* scalefactors, const granule_info& record);

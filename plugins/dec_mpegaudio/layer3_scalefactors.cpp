@@ -5,10 +5,12 @@
 #include "frame_bit_reader.h"
 #include "layer3.h"
 
-uint16_t lsf_slen[512];
-uint16_t lsf_slen_is[256];
-
 namespace {
+
+// Packed LSF scale-factor widths: bits 0-2, 3-5, 6-8, 9-11 the widths of groups 0..3, bits
+// 12-14 the row of lsf_band_counts, bit 15 the pre-emphasis flag.
+uint16_t lsf_slen[512];     // ordinary channel, by scalefac_compress
+uint16_t lsf_slen_is[256];  // intensity channel, by scalefac_compress / 2
 
 constexpr uint32_t raw_copy_distance = 78;  // a channel's raw copies lie this far behind its bytes
 

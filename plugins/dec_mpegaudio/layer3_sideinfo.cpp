@@ -40,8 +40,7 @@ void scale_subblock_gains(granule_info& record) {
   for (uint32_t w = 0; w < 3; ++w) record.subblock_gain[w] *= step;
 }
 
-}  // namespace
-
+// Sets band_map / band_map_long, gain_row and gain_value_row from the fields already read.
 void layer3_granule_pointers(granule_info& record, uint32_t ms_stereo, uint32_t sfreq_index) {
   record.band_map_long = shared_tables.band_map_long + sfreq_index * band_map_long_stride;
   record.band_map = nullptr;
@@ -56,8 +55,6 @@ void layer3_granule_pointers(granule_info& record, uint32_t ms_stereo, uint32_t 
   record.gain_row = shared_tables.gain_table[table] + slot;
   record.gain_value_row = shared_tables.gain_value_table[table] + slot * gain_values_per_slot + 16;
 }
-
-namespace {
 
 // One granule and channel from part2_3_length on; 0, or 2 when big_values exceeds 288. The two
 // layouts differ in the width of scalefac_compress, in the preflag bit (LSF granules have none:

@@ -10,6 +10,8 @@ extended is_ratio_lsf[4][2][is_positions_lsf];
 
 namespace {
 
+constexpr uint32_t is_position_unused = 7;  // a band that keeps plain or mid/side stereo
+
 // The ratios are kept at double precision, as the tables were always meant to hold.
 extended as_double(extended value) { return static_cast<extended>(static_cast<double>(value)); }
 
