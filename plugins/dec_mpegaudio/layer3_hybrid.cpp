@@ -27,13 +27,11 @@ struct hybrid_target {
   bool plain = false;        // z values: output = z[sb], 36 per subband, stride 1
   extended* z = nullptr;
 
-  void long_block(const extended* input, const exact_pair* window, uint32_t sb) const {
-    if (plain) imdct_long_block(input, window, zeros, z + 36 * sb + 18, z + 36 * sb, 1);
-    else imdct_long_block(input, window, previous + 18 * sb, next + 18 * sb, &output[0][sb], 32);
-  }
-  void short_block(const extended* input, const exact_pair* window, uint32_t sb) const {
-    if (plain) imdct_short_block(input, window, zeros, z + 36 * sb + 18, z + 36 * sb, 1);
-    else imdct_short_block(input, window, previous + 18 * sb, next + 18 * sb, &output[0][sb], 32);
+  // Subband sb through `imdct`, imdct_long_block or imdct_short_block.
+  template <auto imdct>
+  void transform(const extended* input, const exact_pair* window, uint32_t sb) const {
+    if (plain) imdct(input, window, zeros, z + 36 * sb + 18, z + 36 * sb, 1);
+    else imdct(input, window, previous + 18 * sb, next + 18 * sb, &output[0][sb], 32);
   }
   static const extended zeros[18];
 };
@@ -46,12 +44,14 @@ void transform_granule(extended* values, const granule_info& record, uint32_t n,
     uint32_t sb = 0;
     if (record.mixed_block_flag) {
       layer3_antialias(values, 2);
-      target.long_block(values, hybrid_window[0], 0);
-      if (n >= 2) target.long_block(values + 18, hybrid_window_odd[0], 1);
+      target.transform<imdct_long_block>(values, hybrid_window[0], 0);
+      if (n >= 2) target.transform<imdct_long_block>(values + 18, hybrid_window_odd[0], 1);
       sb = 2;
     }
-    for (; sb < n; ++sb)
-      target.short_block(values + 18 * sb, (sb & 1) ? hybrid_window_odd[block_short] : hybrid_window[block_short], sb);
+    for (; sb < n; ++sb) {
+      const exact_pair* window = (sb & 1) ? hybrid_window_odd[block_short] : hybrid_window[block_short];
+      target.transform<imdct_short_block>(values + 18 * sb, window, sb);
+    }
     return;
   }
   layer3_antialias(values, n);
@@ -61,7 +61,7 @@ void transform_granule(extended* values, const granule_info& record, uint32_t n,
   const uint32_t normal_below = record.mixed_block_flag ? 2 : 0;
   for (uint32_t sb = 0; sb < n; ++sb) {
     const uint32_t t = sb < normal_below ? 0 : type;
-    target.long_block(values + 18 * sb, (sb & 1) ? hybrid_window_odd[t] : hybrid_window[t], sb);
+    target.transform<imdct_long_block>(values + 18 * sb, (sb & 1) ? hybrid_window_odd[t] : hybrid_window[t], sb);
   }
 }
 
