@@ -85,7 +85,7 @@ def huffman_source(tables):
         if table["reference"] is not None or not table["nodes"]:
             continue
         tree = build_tree(table["nodes"])
-        leaf = quad_leaf if number >= 32 else (lambda v: (v >> 4) * 16 + (v & 15))
+        leaf = quad_leaf if number >= 32 else (lambda v: v)  # big-value leaves: x << 4 | y as is
         entries = serialise(tree, leaf)
         assert all(-32768 <= e < 32768 for e in entries)
         trees[number] = entries
