@@ -42,9 +42,9 @@ struct mixed_layout {
 };
 mixed_layout mixed_block_layout(uint32_t sfreq_index);
 
-// Short-block view of a band map entry index, for intensity stereo on mixed and short blocks:
-// first value of short band `band` in window 0 and its lines per window. At 8000 Hz the first
-// short band of a mixed block starts at line 12.
+// Short bands of a mixed block, for intensity stereo: first value of short band `band` in
+// window 0 and its lines per window. At 8000 Hz the first short band of a mixed block starts at
+// line 12; a plain short block keeps the short band table there.
 int32_t mixed_short_start(uint32_t sfreq_index, int32_t band);
 int32_t mixed_short_width(uint32_t sfreq_index, int32_t band);
 

@@ -91,8 +91,9 @@ void layer3_intensity_stereo(extended* values, const uint8_t* scalefactors, cons
       if (first > layout.first_short_band) long_part_free = false;
       for (int32_t band = first < 0 ? 0 : first; band < 12; ++band) {
         const uint32_t intensity_position = scalefactors[sf_base + 3 * band + w];
-        apply_position(left, right, ratio, intensity_position, mixed_short_start(sfreq_index, band) + w, 3,
-                       mixed_short_width(sfreq_index, band));
+        const int32_t start = mixed ? mixed_short_start(sfreq_index, band) : bands.short_start[band];
+        const int32_t width = mixed ? mixed_short_width(sfreq_index, band) : bands.short_width[band];
+        apply_position(left, right, ratio, intensity_position, start + w, 3, width);
       }
       if (first <= 12) {
         const uint32_t intensity_position = scalefactors[sf_base + 33 + w];

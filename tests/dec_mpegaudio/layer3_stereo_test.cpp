@@ -124,4 +124,35 @@ TEST_F(Layer3Stereo, ShortBlocksStartAtEachWindowsOwnBand) {
   }
 }
 
+TEST_F(Layer3Stereo, ShortBandsAt8000HzFollowTheBlocksOwnTable) {
+  // At 8000 Hz a mixed block's first short band (band 2) is lines 12..23 from value 36, while a
+  // plain short block's band 2 is lines 16..23 from value 48: intensity from band 2 rewrites
+  // exactly the values from there on, and channel 1's data below stays as it is.
+  struct block_case {
+    uint32_t mixed;
+    int32_t first_rewritten;  // first value of band 2, window 0
+  };
+  const block_case cases[] = {{0, 48}, {1, 36}};
+  const double left_ratio = std::pow(2.0, -0.25);  // position 1, intensity scale 0
+  for (const block_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mixed " << c.mixed);
+    std::vector<ext> values(1152, 0);
+    for (int i = 0; i < 576; ++i) values[i] = 1.0L;
+    for (int i = 0; i < c.first_rewritten; ++i) values[576 + i] = 0.5L;
+    uint8_t sf[39];
+    for (uint8_t& position : sf) position = 1;
+    granule_info record{};
+    record.block_type = 2;
+    record.mixed_block_flag = c.mixed;
+    record.max_band[0] = record.max_band[1] = record.max_band[2] = 2;
+    record.long_limit = 3;  // mixed: all three long bands carry channel-1 values
+    layer3_intensity_stereo(values.data(), sf, record, 8, 0, 1);
+    for (int i = 0; i < 576; ++i) {
+      const bool rewritten = i >= c.first_rewritten;
+      ASSERT_NEAR(static_cast<double>(values[i]), rewritten ? left_ratio : 1, 1e-12) << i;
+      ASSERT_NEAR(static_cast<double>(values[576 + i]), rewritten ? 1 : 0.5, 1e-12) << i;
+    }
+  }
+}
+
 }  // namespace
