@@ -13,6 +13,7 @@
 #include "harness/metrics.h"
 #include "harness/mpeg_frames.h"
 #include "harness/peer_tools.h"
+#include "support/test_material.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ TEST(PeerMaterial, MachineWarsMatchesMpg123) {
   const std::filesystem::path material = std::filesystem::path(ZINTARO_BUILD_DIR).parent_path() / "debian-material";
   const std::filesystem::path file = material / "files/usr/share/games/asc/music/machine_wars.mp3";
   if (!std::filesystem::exists(file)) {
-    const std::string script = std::string(ZINTARO_SHARED_DIR) + "/material/fetch-debian-material.sh";
+    SKIP_WITHOUT_MATERIAL("material");
+    const std::string script = test_support::material_path("material") + "/fetch-debian-material.sh";
     const int status = run_command("bash " + quoted(script) + " " + quoted(material.string()),
                                    (material.string() + ".fetch.log"));
     if (status != 0 || !std::filesystem::exists(file))
