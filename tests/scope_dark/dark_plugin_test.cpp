@@ -103,7 +103,7 @@ TEST_F(DarkPlugin, SecondInitReplacesTheKeptRecord) {
 TEST_F(DarkPlugin, HookOfTheLastEntryCallRuns) {
   host_service_table other = make_host_services();
   other.host_display_hook = [] { ++second_table_calls; };
-  library->enter(&other, host_runtime_block());
+  EXPECT_EQ(library->enter(&other, host_runtime_block()), library->descriptor());
   display_info info{};
   void* handle = table->display_init(&info);
   EXPECT_EQ(table->display_start(handle), 1);
