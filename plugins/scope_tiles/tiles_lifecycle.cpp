@@ -64,13 +64,10 @@ void* tiles_init(display_info* info) {
 
 int32_t tiles_start(void* handle) {
   tiles_state& state = *static_cast<tiles_state*>(handle);
-  const screen_size size = tiles_read_screen_size();
-  if (size.columns == 0 || size.rows == 0) {
-    state.running = 0;
-    return 0;
-  }
-  give_screen_back(state);
   state.running = 0;
+  const screen_size size = tiles_read_screen_size();
+  if (size.columns == 0 || size.rows == 0) return 0;
+  give_screen_back(state);
   if (!tiles_fit(size)) return 0;
   const uint32_t cells = size.columns * size.rows;
   if (cells * 2 > state.shadow_bytes) {
