@@ -100,7 +100,7 @@ terminal_session::terminal_session() {
 
 terminal_session::~terminal_session() {
   write_all(give_screen);
-  if (input_is_terminal_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_input_);
+  if (input_is_terminal_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_input_);  // keys typed meanwhile are dropped
   sigaction(SIGINT, &saved_int_, nullptr);
   sigaction(SIGTERM, &saved_term_, nullptr);
   sigaction(SIGHUP, &saved_hup_, nullptr);

@@ -67,7 +67,6 @@ class tiles_watch {
 
   bool failed() const { return failed_; }
   const move_counts& moves() const { return moves_; }
-  int first_gap() const { return first_gap_; }  // home tile index (row x 8 + column)
 
  private:
   unsigned tile_of(unsigned index) const {
