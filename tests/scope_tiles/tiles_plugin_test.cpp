@@ -71,9 +71,20 @@ tiles_test::move_counts run_checked(display_road& road, unsigned frames, uint32_
       draw(road.drawing_screen(), index, value);
       watch.player_writes(index, value);
     }
+    const int gap_before = watch.gap();
+    const tiles_state before = state_of(road);
     road.frame();
     const bool idle = watch.check_frame(visible(road));
-    EXPECT_EQ(idle, state_of(road).move_direction == 0) << "frame " << frame;
+    const tiles_state& state = state_of(road);
+    EXPECT_EQ(idle, state.move_direction == 0) << "frame " << frame;
+    if (!idle || watch.failed()) continue;
+    // The gap on the screen is the state's, and a move that ends took it toward its direction:
+    // -1 moves the tile above or to the left in, so the gap goes up or left.
+    EXPECT_EQ(watch.gap(), static_cast<int>(state.gap_row * 8 + state.gap_column)) << "frame " << frame;
+    if (gap_before != tiles_test::no_tile && watch.gap() != gap_before) {
+      const int slot_step = before.move_axis == zintaro::tiles::axis_vertical ? 8 : 1;
+      EXPECT_EQ(watch.gap() - gap_before, before.move_direction * slot_step) << "frame " << frame;
+    }
   }
   EXPECT_TRUE(road.guard_intact());
   return watch.moves();

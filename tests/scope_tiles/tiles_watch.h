@@ -67,6 +67,8 @@ class tiles_watch {
 
   bool failed() const { return failed_; }
   const move_counts& moves() const { return moves_; }
+  // The gap's slot (row x 8 + column) at the last idle frame.
+  int gap() const { return gap_slot(layout_); }
 
  private:
   unsigned tile_of(unsigned index) const {
