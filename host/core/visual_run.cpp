@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <memory>
 
 #include "boundary/display.h"
 #include "core/bios_area.h"
@@ -41,6 +40,37 @@ void wait_for_frame(const timespec& origin, uint64_t frame, uint32_t rate) {
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
 }
 
+// Frames until the count, each one's visible cells appended to the dump; false when a write fails.
+bool dump_frames(display_road& road, uint64_t count, uint32_t rate, std::ofstream& dump, uint64_t& shown) {
+  for (shown = 0; shown < count;) {
+    bios_set_ticks(bios_ticks_at_frame(++shown, rate));
+    road.frame();
+    dump.write(reinterpret_cast<const char*>(road.player_screen()), static_cast<std::streamsize>(road.screen_bytes()));
+    if (!dump) return false;
+  }
+  dump.close();
+  return static_cast<bool>(dump);
+}
+
+// Frames at the rate until the count or Ctrl-C, the player's page drawn before each one and the
+// visible screen shown after it.
+uint64_t live_frames(display_road& road, std::optional<uint64_t> count, uint32_t rate, player_page& page) {
+  terminal_session terminal;
+  timespec origin{};
+  clock_gettime(CLOCK_MONOTONIC, &origin);
+  uint64_t shown = 0;
+  while ((!count || shown < *count) && !terminal_session::interrupted()) {
+    bios_set_ticks(bios_ticks_at_frame(++shown, rate));
+    page.seconds = static_cast<double>(shown) / rate;
+    page.frame = shown;
+    draw_player_page(road.drawing_screen(), road.columns(), road.rows(), page);
+    road.frame();
+    terminal.draw(road.player_screen(), road.columns(), road.rows());
+    wait_for_frame(origin, shown, rate);
+  }
+  return shown;
+}
+
 }  // namespace
 
 int run_visual(const plugin_library& library, const module_info& module, const visual_options& options) {
@@ -75,42 +105,17 @@ int run_visual(const plugin_library& library, const module_info& module, const v
                  road.columns(), road.rows());
     return 1;
   }
-
   uint64_t frames = 0;
-  bool dump_failed = false;
-  {
-    std::unique_ptr<terminal_session> terminal;
-    if (!dumping) terminal = std::make_unique<terminal_session>();
-    timespec origin{};
-    clock_gettime(CLOCK_MONOTONIC, &origin);
-    while (!options.frames || frames < *options.frames) {
-      if (terminal && terminal_session::interrupted()) break;
-      ++frames;
-      bios_set_ticks(bios_ticks_at_frame(frames, rate));
-      if (!dumping) {
-        page.seconds = static_cast<double>(frames) / rate;
-        page.frame = frames;
-        draw_player_page(road.drawing_screen(), road.columns(), road.rows(), page);
-      }
-      road.frame();
-      if (dumping) {
-        dump.write(reinterpret_cast<const char*>(road.player_screen()), static_cast<std::streamsize>(road.screen_bytes()));
-        if (!dump) {
-          dump_failed = true;
-          break;
-        }
-      } else {
-        terminal->draw(road.player_screen(), road.columns(), road.rows());
-        wait_for_frame(origin, frames, rate);
-      }
-    }
-    road.stop();
-    road.close();
-  }
-  if (dumping) dump.close();
+  bool dumped = true;
+  if (dumping)
+    dumped = dump_frames(road, *options.frames, rate, dump, frames);
+  else
+    frames = live_frames(road, options.frames, rate, page);
+  road.stop();
+  road.close();
 
   int status = 0;
-  if (dump_failed || (dumping && !dump)) {
+  if (!dumped) {
     std::fprintf(stderr, "zhost visual: writing %s failed\n", options.dump_path.c_str());
     status = 1;
   }
@@ -123,7 +128,9 @@ int run_visual(const plugin_library& library, const module_info& module, const v
                  road.rows());
     status = 1;
   }
-  std::fprintf(stderr, "zhost visual: \"%s\" showed %llu frames at %u per second on a %ux%u screen; display hook calls %u, display_control 0x%08X\n",
+  std::fprintf(stderr,
+               "zhost visual: \"%s\" showed %llu frames at %u per second on a %ux%u screen; display hook calls %u, "
+               "display_control 0x%08X\n",
                name.c_str(), static_cast<unsigned long long>(frames), rate, road.columns(), road.rows(),
                display_hook_calls() - hooks_before, road.info().display_control);
   return status;
