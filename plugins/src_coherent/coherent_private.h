@@ -36,7 +36,8 @@ struct coherent_dec_private {
   // What this module allocated into the audio record, so that only that is ever freed.
   uint8_t* own_channel_map;
   char* own_channel_text;
-  uint8_t* frame_copy;  // COHERENT_FRAME_COPY_BYTES
+  uint8_t* frame_copy;        // COHERENT_FRAME_COPY_BYTES, zero behind the frame it holds
+  uint32_t frame_copy_dirty;  // bytes at its front that copies have written since it was zeroed
 };
 
 extern const uint8_t coherent_channel_counts[COHERENT_MAX_ARRANGEMENT + 1];

@@ -13,8 +13,11 @@ constexpr uint8_t stream_flag_decode_first = 0x04;
 // in the dca_block calls that follow.
 bool parse_frame(coherent_dec_private& state, int32_t size) {
   const uint8_t* frame = byte_buffer_read_pointer(state.input);
-  std::memcpy(state.frame_copy, frame, static_cast<size_t>(size));
-  std::memset(state.frame_copy + size, 0, COHERENT_FRAME_COPY_BYTES - static_cast<size_t>(size));
+  const uint32_t bytes = static_cast<uint32_t>(size);
+  std::memcpy(state.frame_copy, frame, bytes);
+  // Only what an earlier, longer frame left behind this one needs zeroing again.
+  if (state.frame_copy_dirty > bytes) std::memset(state.frame_copy + bytes, 0, state.frame_copy_dirty - bytes);
+  state.frame_copy_dirty = bytes;
   // Ask for the stream's own arrangement, unscaled: libdca refuses to downmix into anything
   // else, so every frame of the stream comes out as it was coded.
   state.output_flags = state.stream_flags;
