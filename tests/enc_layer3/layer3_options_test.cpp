@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/option_parser.h"
-#include "core/plugin_folder.h"
 #include "enc_layer3/layer3_test_support.h"
+#include "writer/loaded_writer.h"
 
 namespace zintaro::test {
 namespace {
@@ -29,45 +28,13 @@ std::string describe(const lame_values& v) {
          " m=" + std::to_string(v.m) + " id3v1=" + std::to_string(v.id3v1) + " id3v2=" + std::to_string(v.id3v2);
 }
 
-class loaded_lame {
+class loaded_lame : public loaded_writer {
  public:
-  loaded_lame() : folder_(ZINTARO_PLUGIN_DIR) {
-    writer_ = folder_.find_module(MODULE_TYPE_OUTPUT, "LAME");
-    if (writer_) rows_ = zhost::plugin_folder::options_after(writer_);
-  }
-  bool found() const { return rows_ != nullptr; }
-  const option_row* rows() const { return rows_; }
-
-  std::string parse(const std::vector<std::string>& words) {
-    const auto parsed = zhost::parse_option_words(rows_, words);
-    if (!parsed.ok()) return parsed.error;
-    return parsed.unmatched.empty() ? "" : "unmatched " + parsed.unmatched[0];
-  }
+  loaded_lame() : loaded_writer("LAME") {}
   lame_values read() const {
-    const auto word = [this](int row) { return *static_cast<const int32_t*>(rows_[row].variable); };
+    const auto word = [this](int row) { return *static_cast<const int32_t*>(rows()[row].variable); };
     return {word(0), word(1), word(2), word(4), word(5), word(6)};
   }
-  // One output file, opened and closed (a real file in the current folder).
-  bool write_one_file(uint8_t writer_options) {
-    const auto& table = *writer_.table<output_module_table>();
-    pei entry{};
-    entry.source_path = "OPTIONS.WAV";
-    entry.title_text = "Title";
-    aui output{};
-    output.sample_rate = 44100;
-    output.channels = 2;
-    output.writer_options = writer_options;
-    output.entry = &entry;
-    table.out_clear(&output);
-    if (table.out_reopen(&output) != 0) return false;
-    table.out_close(&output);
-    return true;
-  }
-
- private:
-  zhost::plugin_folder folder_;
-  zhost::module_match writer_;
-  const option_row* rows_ = nullptr;
 };
 
 TEST(Layer3Options, TableRowsAreTheWritersOptionsInOrder) {

@@ -11,32 +11,17 @@
 
 #include "enc_layer3/layer3_test_support.h"
 #include "enc_layer3/mp3_frames.h"
+#include "writer/convert_folder.h"
 
 namespace zintaro::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Layer3RoundTrip : public ::testing::Test {
+class Layer3RoundTrip : public convert_folder_test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::absolute(fs::path("roundtrip") / (std::string(info->test_suite_name()) + "." + info->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  command_result in_dir(const std::string& command) { return run_command("cd '" + dir.string() + "' && " + command); }
-  command_result convert(const std::string& arguments) {
-    return in_dir(std::string(ZINTARO_ZHOST) + " convert --plugins " + ZINTARO_PLUGIN_DIR + " " + arguments);
-  }
   void make_wav(const std::string& name, const std::string& sox_format, double seconds) {
-    const auto made = in_dir("sox -n " + sox_format + " " + name + " synth " + std::to_string(seconds) +
-                             " sine 300-3000 sine 660 pinknoise vol 0.7");
-    ASSERT_EQ(made.status, 0) << made.output;
-  }
-  long sample_frames(const std::string& name) {
-    const auto counted = in_dir("soxi -s " + name);
-    return counted.status == 0 ? std::stol(counted.output) : -1;
+    convert_folder_test::make_wav(name, sox_format, seconds, "sine 300-3000 sine 660 pinknoise vol 0.7");
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   std::vector<uint8_t> file(const std::string& name) const { return read_file(path(name)); }
@@ -56,7 +41,6 @@ class Layer3RoundTrip : public ::testing::Test {
     return values;
   }
 
-  fs::path dir;
 };
 
 TEST_F(Layer3RoundTrip, EveryModeDecodesGaplesslyToTheInputsLengthWithAValidTagFrame) {
@@ -186,14 +170,9 @@ TEST_F(Layer3RoundTrip, SixChannelsAt96kHzBecomeStereoAt48kHzResampledByTheStand
   // The first two channels, resampled by sox: the decoded file matches up to coding noise, so
   // rate, scale and alignment are right.
   ASSERT_EQ(in_dir("mpg123 -q -w OUT.WAV SIX.MP3 && sox SIX.WAV -b 16 REF.WAV remix 1 2 rate -v 48000").status, 0);
-  const auto rms = [this](const std::string& inputs) {
-    const auto measured = in_dir("sox " + inputs + " -n stat");
-    const std::size_t at = measured.output.find("RMS     amplitude:");
-    return at == std::string::npos ? -1.0 : std::strtod(measured.output.c_str() + at + 18, nullptr);
-  };
-  const double residual = rms("-m -v 1 REF.WAV -v -1 OUT.WAV");
+  const double residual = rms_amplitude("-m -v 1 REF.WAV -v -1 OUT.WAV");
   EXPECT_GE(residual, 0.0);
-  EXPECT_LT(residual, 0.1 * rms("REF.WAV")) << residual;
+  EXPECT_LT(residual, 0.1 * rms_amplitude("REF.WAV")) << residual;
 }
 
 TEST_F(Layer3RoundTrip, PassThroughStoresTheSourceFramesByteForByte) {
