@@ -39,7 +39,9 @@ bool pass_through(const aui* output) { return (output->writer_status & WRITER_ST
 
 // Mode, bitrate and quality from the option variables; 0 or -1 after the refusal's line.
 int32_t configure_rate_control(lame_global_flags* encoder) {
-  if (lame_m >= 0 && lame_set_mode(encoder, static_cast<MPEG_mode>(lame_m)) < 0) return fail_with(BAD_CHANNEL_MODE);
+  // A number past the library's modes never becomes an MPEG_mode (the library refuses those too).
+  if (lame_m >= 0 && (lame_m >= MAX_INDICATOR || lame_set_mode(encoder, static_cast<MPEG_mode>(lame_m)) < 0))
+    return fail_with(BAD_CHANNEL_MODE);
   if (lame_q > HIGHEST_QUALITY_NUMBER) lame_q = HIGHEST_QUALITY_NUMBER;  // for later files too
 
   if (layer3_vbr_mode != 0) {
