@@ -9,6 +9,7 @@
 #include "core/decoder_stream.h"
 #include "core/file_bytes.h"
 #include "core/host_services.h"
+#include "core/ogg_road.h"
 
 namespace zhost {
 
@@ -53,12 +54,10 @@ bool open_output(decode_job& job, const decode_options& options) {
 void start_playback(decode_job& job, const decode_options& options) {
   if (!open_output(job, options)) return;
   if (options.seek_ms) {
-    uint64_t position;
-    if (!job.stream->byte_position_for_ms(*options.seek_ms, &position)) {
+    if (!job.stream->seek_to_ms(*options.seek_ms)) {
       fail(job, "the stream's bit rate is unknown, so no seek position");
       return;
     }
-    job.stream->seek_to_byte(position, 0);
   } else {
     job.stream->restart();
   }
@@ -94,7 +93,8 @@ void advance(decode_job& job, const decode_options& options) {
   switch (job.state) {
     case phase::first_frame: {
       if (!job.stream->has_first_frame()) {
-        if (open_output(job, options)) job.state = phase::decoding;
+        if (options.seek_ms) job.state = phase::start;  // the seek needs no first frame
+        else if (open_output(job, options)) job.state = phase::decoding;
         break;
       }
       bool input_ended = false;
@@ -113,6 +113,19 @@ void advance(decode_job& job, const decode_options& options) {
     case phase::decoding: decode_call(job, options); break;
     case phase::done: break;
   }
+}
+
+// The Ogg road: packets of the file's first stream for the module its first packet names.
+// Damaged pages are told and make the run fail, but what remains is still decoded.
+void start_ogg_job(decode_job& job, plugin_folder& folder, const std::vector<uint8_t>& bytes,
+                   const decode_options& options) {
+  ogg_stream_setup ogg = open_ogg_stream(folder, bytes, options.decoder);
+  for (const std::string& line : ogg.damage) say(job, line);
+  job.failed = !ogg.damage.empty();
+  if (!ogg.stream) return fail(job, ogg.error);
+  job.stream = std::move(ogg.stream);
+  if (const int32_t opened = job.stream->open(); opened != MODULE_OK)
+    fail(job, "dec_open returned " + std::to_string(opened));
 }
 
 }  // namespace
@@ -134,7 +147,7 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
   for (auto& job : jobs) {
     const uint32_t codec = codec_for_path(job->request.input);
     std::vector<uint8_t> bytes;
-    if (codec == 0) {
+    if (codec == 0 && !is_ogg_path(job->request.input)) {
       fail(*job, "no decoder is known for this file type");
       continue;
     }
@@ -145,6 +158,10 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
     register_input_file(job->request.input);
     if (resolves_to_input_file(job->request.output)) {
       fail(*job, "the output " + job->request.output + " is an input file");
+      continue;
+    }
+    if (is_ogg_path(job->request.input)) {
+      start_ogg_job(*job, folder, bytes, options);
       continue;
     }
     const module_match decoder = folder.find_decoder(codec);

@@ -7,6 +7,7 @@
 #include "core/decode_run.h"
 #include "core/decoder_stream.h"
 #include "core/file_bytes.h"
+#include "core/ogg_road.h"
 #include "core/wav_reader.h"
 
 namespace zhost {
@@ -65,12 +66,7 @@ std::vector<uint8_t> read_input(const std::string& path) {
 
 // The player plays a compressed file through the decoder module of its codec; the whole stream
 // is decoded first so that its length and form are known before the writer opens.
-wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_folder& folder) {
-  const module_match decoder = folder.find_decoder(codec);
-  if (!decoder) throw std::runtime_error(path + ": no decoder module for its codec in " + folder.directory());
-  decoder_settings settings;
-  settings.codec_id = codec;
-  decoder_stream stream(*decoder.table<decoder_module_table>(), read_input(path), settings, decoder.library);
+wav_audio decode_whole_stream(const std::string& path, decoder_stream& stream) {
   if (const int32_t opened = stream.open(); opened != MODULE_OK)
     throw std::runtime_error(path + ": dec_open returned " + std::to_string(opened));
   if (const int32_t found = stream.first_frame(); found != MODULE_OK)
@@ -99,9 +95,27 @@ wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_fold
   return audio;
 }
 
+wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_folder& folder) {
+  const module_match decoder = folder.find_decoder(codec);
+  if (!decoder) throw std::runtime_error(path + ": no decoder module for its codec in " + folder.directory());
+  decoder_settings settings;
+  settings.codec_id = codec;
+  decoder_stream stream(*decoder.table<decoder_module_table>(), read_input(path), settings, decoder.library);
+  return decode_whole_stream(path, stream);
+}
+
+// Opus and Speex in Ogg, through the stand-in's Ogg road.
+wav_audio decode_ogg_file(const std::string& path, plugin_folder& folder) {
+  ogg_stream_setup ogg = open_ogg_stream(folder, read_input(path), decoder_settings{});
+  for (const std::string& line : ogg.damage) std::fprintf(stderr, "zhost convert: %s: %s\n", path.c_str(), line.c_str());
+  if (!ogg.stream) throw std::runtime_error(path + ": " + ogg.error);
+  return decode_whole_stream(path, *ogg.stream);
+}
+
 }  // namespace
 
 std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder& folder) {
+  if (is_ogg_path(path)) return std::make_unique<wav_input>(decode_ogg_file(path, folder));
   if (const uint32_t codec = codec_for_path(path); codec != 0)
     return std::make_unique<wav_input>(decode_whole_file(path, codec, folder));
   std::string error;
