@@ -24,10 +24,23 @@ using test_support::run_command;
 #define REQUIRE_OGG_TOOL(name) \
   if (!test_support::tool_available(name)) GTEST_SKIP() << name << " is not installed"
 
-// A fresh folder for one test, removed by the next run of the same test.
+// The test process's own folder, removed when the process ends.
+inline const std::filesystem::path& work_root() {
+  struct folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zintaro_ogg_" + std::to_string(::getpid()));
+    ~folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const folder root;
+  return root.path;
+}
+
+// A fresh folder for one test.
 inline std::string work_dir(const std::string& name) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("zintaro_ogg_" + std::to_string(::getpid())) / name;
+  const std::filesystem::path dir = work_root() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
