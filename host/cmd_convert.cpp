@@ -63,8 +63,9 @@ const zhost::cli::registrar convert_command{
      "usage: zhost convert [--plugins DIR] INPUT --writer NAME [writer options]\n"
      "                     [--title T --artist A --album B --year Y --comment C --genre G --track N]\n"
      "                     [--no-tags] [--numbered]\n"
-     "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM) or an MP3 file (through\n"
-     "  the dec_mpegaudio plug-in). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options\n"
+     "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM), an MP3 file (through\n"
+     "  the dec_mpegaudio plug-in) or an Opus or Speex file in Ogg (.opus/.ogg/.spx, through the\n"
+     "  dec_rfc6716 or dec_celp plug-in, as zhost decode reads them). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options\n"
      "  are the words that name a row of that writer's option table, such as -oggv_br 160; they\n"
      "  are parsed as the player parses them. The output is created in the current directory.\n"
      "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n",

@@ -1,5 +1,5 @@
-// zhost decode: plays MPEG audio files through the decoder module as the player does and
-// keeps what comes out.
+// zhost decode: plays MPEG audio files, and Opus and Speex in Ogg, through the decoder module
+// as the player does and keeps what comes out.
 #include "cli.h"
 #include "core/decode_run.h"
 
@@ -45,7 +45,7 @@ int run_decode(cli::arguments& args) {
 
 const cli::registrar decode_command{{
     "decode",
-    "decode .mp3/.mp2 files through the decoder plug-in into float WAV",
+    "decode .mp3/.mp2/.opus/.ogg/.spx files through the decoder plug-ins into float WAV",
     "usage: zhost decode [--plugins DIR] INPUT -o OUT [INPUT2 -o OUT2 ...] [options]\n"
     "\n"
     "Decodes INPUT through the decoder module whose codec list holds its codec (.mp3: 0x55,\n"
@@ -56,13 +56,25 @@ const cli::registrar decode_command{{
     "and the module answers MODULE_ERR_NO_DATA, dec_close. OUT is a 32-bit float WAV at full\n"
     "scale +-1.0. Several INPUT -o OUT pairs are decoded interleaved, one call per stream in turn.\n"
     "\n"
+    ".opus, .ogg and .spx files are read as Ogg: the first logical stream's packets are handed\n"
+    "over one per call, and the first packet names the codec (\"OpusHead\": 0x18003, \"Speex   \":\n"
+    "0x18002; any other stream, Ogg Vorbis among them, has no decoder and gives status 1). Opus:\n"
+    "the OpusHead packet as codec_private, its channel count as channels and out_channels,\n"
+    "pcm_block 5760, every packet to dec_decode, the two header packets included. Speex: the\n"
+    "header packet to dec_first_frame, then each packet to dec_decode until the module takes it\n"
+    "(bytes_used > 0, or MODULE_ERR_NO_OUTPUT). Neither the modules nor zhost apply the Opus\n"
+    "pre-skip or output gain: the output starts with the encoder's pre-skip samples. Damaged\n"
+    "Ogg pages are told on stderr and give status 1; what remains is still decoded.\n"
+    "\n"
     "options:\n"
     "  --raw              OUT is headerless 32-bit float little-endian samples\n"
     "  --channel-mode N   0 first channel only, 1 all channels (default), 2 mono mix\n"
     "  --passthrough      ask for pass-through: OUT receives the compressed frames as they come\n"
     "  --block BYTES      input bytes offered per call (default 4096)\n"
     "  --seek-ms MS       instead of the restart, dec_clear(0) and input from the byte the stream's\n"
-    "                     bit rate gives for MS milliseconds after the tags\n"
+    "                     bit rate gives for MS milliseconds after the tags; in Ogg, once the header\n"
+    "                     packets are handed over, from the first packet of the first page whose\n"
+    "                     granule position reaches MS\n"
     "\n"
     "Exit status: 0 success, 1 when a module or a file failed (also when dec_decode lost the\n"
     "stream), 2 usage error. A file without a decodable frame gives an empty OUT and status 0.\n",
