@@ -2,7 +2,9 @@
 // through the loaded plug-in, against speexdec (the same libspeex 1.2.1). speexdec drops the
 // decoder's lookahead at the start and writes 16-bit samples, so the two are aligned by search
 // and agree within speexdec's rounding: half an LSB for mono; for stereo speexdec rounds the mono
-// frame before it widens it, and the widening gains make that up to 2 LSB.
+// frame before it widens it, and the widening gains make that up to 2 LSB. The 32-bit build's
+// libspeex computes on the x87 while the peer's (a 64-bit program) uses SSE: there the two agree
+// within 32 LSB at any sample and 4 LSB RMS (a wrong frame costs thousands).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -61,10 +63,19 @@ TEST_P(SpeexPeer, MatchesSpeexdec) {
     const double d = max_difference(ours.samples, frames * c.channels, peer.samples, 0, &n);
     if (d < best) best = d, best_shift = frames, compared = n;
   }
-  EXPECT_LE(best * 32768, c.tolerance_lsb + 1e-3) << "best alignment: our output " << best_shift << " frames ahead";
+  double square_sum = 0;
+  for (size_t i = 0; i < compared; ++i) {
+    const double d = (ours.samples[best_shift * c.channels + i] - peer.samples[i]) * 32768.0;
+    square_sum += d * d;
+  }
+  const double rms = std::sqrt(square_sum / static_cast<double>(compared));
+  constexpr bool same_arithmetic = sizeof(void*) == 8;
+  EXPECT_LE(best * 32768, same_arithmetic ? c.tolerance_lsb + 1e-3 : 32.0)
+      << "best alignment: our output " << best_shift << " frames ahead";
+  EXPECT_LE(rms, same_arithmetic ? 1.0 : 4.0);
   EXPECT_EQ(compared, peer.samples.size()) << "every sample of speexdec's is compared";
-  std::printf("[ speex ] %s: speexdec starts %zu frames into ours; largest difference %.3g LSB\n", c.name, best_shift,
-              best * 32768);
+  std::printf("[ speex ] %s: speexdec starts %zu frames into ours; difference at most %.3g LSB, %.3g LSB RMS\n",
+              c.name, best_shift, best * 32768, rms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoded, SpeexPeer, ::testing::ValuesIn(speex_cases),
