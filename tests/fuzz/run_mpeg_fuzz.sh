@@ -5,17 +5,9 @@
 # 60 seconds. Exit status 0 when nothing was found. Usage: tests/fuzz/run_mpeg_fuzz.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root=$(pwd)
-tree=$root/build/fuzz
+source tests/fuzz/fuzz_tree.sh
 runs=${1:-4000}
-mkdir -p "$tree"
-
-CC=clang CXX=clang++ cmake -S . -B "$tree" -DZINTARO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  > "$tree.configure.log" 2>&1 || { cat "$tree.configure.log"; exit 1; }
-cmake --build "$tree" -j "$(nproc)" --target mpeg_decoder_fuzz > "$tree.build.log" 2>&1 ||
-  { tail -n 40 "$tree.build.log"; exit 1; }
+build_fuzz_targets build mpeg_decoder_fuzz
 fuzzer=$tree/tests/fuzz/mpeg_decoder_fuzz
 
 # Seeds: a few short streams of every kind, each behind the three bytes that choose how the

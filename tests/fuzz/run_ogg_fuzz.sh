@@ -6,17 +6,9 @@
 # Usage: tests/fuzz/run_ogg_fuzz.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root=$(pwd)
-tree=$root/build/fuzz
+source tests/fuzz/fuzz_tree.sh
 runs=${1:-25000}
-mkdir -p "$tree"
-
-CC=clang CXX=clang++ cmake -S . -B "$tree" -DZINTARO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  > "$tree.configure.log" 2>&1 || { cat "$tree.configure.log"; exit 1; }
-cmake --build "$tree" -j "$(nproc)" --target rfc6716_decoder_fuzz celp_decoder_fuzz > "$tree.ogg-build.log" 2>&1 ||
-  { tail -n 40 "$tree.ogg-build.log"; exit 1; }
+build_fuzz_targets ogg-build rfc6716_decoder_fuzz celp_decoder_fuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
