@@ -48,6 +48,10 @@ bool is_ogg_path(const std::string& path) {
   return false;
 }
 
+bool starts_with_ogg_page(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+}
+
 uint32_t ogg_codec_for(const input_packet& first) {
   const auto starts = [&](const char* magic) {
     return first.bytes.size() >= 8 && std::memcmp(first.bytes.data(), magic, 8) == 0;

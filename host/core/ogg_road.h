@@ -19,6 +19,8 @@ inline constexpr uint32_t codec_opus = 0x18003;
 inline constexpr uint32_t codec_speex = 0x18002;
 
 bool is_ogg_path(const std::string& path);
+// Whether the bytes begin with an Ogg page's capture pattern.
+bool starts_with_ogg_page(const std::vector<uint8_t>& bytes);
 
 // The codec of a stream by its first packet; 0 for any other.
 uint32_t ogg_codec_for(const input_packet& first);

@@ -105,8 +105,8 @@ wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_fold
 }
 
 // Opus and Speex in Ogg, through the stand-in's Ogg road.
-wav_audio decode_ogg_file(const std::string& path, plugin_folder& folder) {
-  ogg_stream_setup ogg = open_ogg_stream(folder, read_input(path), decoder_settings{});
+wav_audio decode_ogg_file(const std::string& path, const std::vector<uint8_t>& bytes, plugin_folder& folder) {
+  ogg_stream_setup ogg = open_ogg_stream(folder, bytes, decoder_settings{});
   for (const std::string& line : ogg.damage) std::fprintf(stderr, "zhost convert: %s: %s\n", path.c_str(), line.c_str());
   if (!ogg.stream) throw std::runtime_error(path + ": " + ogg.error);
   return decode_whole_stream(path, *ogg.stream);
@@ -115,7 +115,11 @@ wav_audio decode_ogg_file(const std::string& path, plugin_folder& folder) {
 }  // namespace
 
 std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder& folder) {
-  if (is_ogg_path(path)) return std::make_unique<wav_input>(decode_ogg_file(path, folder));
+  if (is_ogg_path(path)) {
+    // A file of another kind under an Ogg name is left to the WAV parser.
+    const std::vector<uint8_t> bytes = read_input(path);
+    if (starts_with_ogg_page(bytes)) return std::make_unique<wav_input>(decode_ogg_file(path, bytes, folder));
+  }
   if (const uint32_t codec = codec_for_path(path); codec != 0)
     return std::make_unique<wav_input>(decode_whole_file(path, codec, folder));
   std::string error;
