@@ -115,7 +115,7 @@ const head_case head_cases[] = {
     {"count_9", opus_head(1, 9, 1, {9, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}), 8, MODULE_ERR_REJECTED, 0},
     {"stereo_family0_under_mono_preset", opus_head(1, 2, 0), 1, MODULE_OK, 2},
     {"mono_header_under_stereo_preset", opus_head(1, 1, 0), 2, MODULE_OK, 1},
-    {"family1_six_channels", opus_head(1, 6, 1, {4, 2, 0, 4, 1, 2, 3, 5}), 6, MODULE_OK, 6},
+    {"family1_six_channels_under_stereo_preset", opus_head(1, 6, 1, {4, 2, 0, 4, 1, 2, 3, 5}), 2, MODULE_OK, 6},
 };
 
 class OpusHeaders : public ::testing::TestWithParam<head_case> {};

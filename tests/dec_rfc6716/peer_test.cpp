@@ -30,6 +30,9 @@ const opus_case opus_cases[] = {
     {"stereo_two_tones", 2, "sine 440 sine 1000", {440, 1000}},
     // WAV order L R C LFE BL BR; the stream (and our output) is in the order L C R BL BR LFE.
     {"surround_5_1", 6, "sine 300 sine 500 sine 700 sine 60 sine 900 sine 1100", {300, 700, 500, 900, 1100, 60}},
+    // WAV order L R C LFE BL BR SL SR; stream order L C R SL SR BL BR LFE.
+    {"surround_7_1", 8, "sine 300 sine 500 sine 700 sine 60 sine 900 sine 1100 sine 1300 sine 1500",
+     {300, 700, 500, 1300, 1500, 900, 1100, 60}},
     {"speech", 1, nullptr, {}},
 };
 
