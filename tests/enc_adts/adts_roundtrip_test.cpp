@@ -156,6 +156,38 @@ TEST_F(AdtsRoundTrip, EveryChannelLayoutDecodesToTheInputAtItsRate) {
   }
 }
 
+// The faac tool drives the same library from the same 16-bit samples; told to allow mid/side
+// coding as the writer does (its own default is intensity stereo), it writes the same bytes.
+TEST_F(AdtsRoundTrip, FilesAreTheFaacToolsOwnForTheSameSettings) {
+  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
+  if (!tool_available("faac")) GTEST_SKIP() << "faac not installed";
+  make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", "2.2 sine 150-4000 pinknoise vol 0.5");
+  make_wav("MONO.WAV", "-r 48000 -c 1 -b 16", "1.6 sine 3000-200 brownnoise vol 0.5");
+  const struct {
+    const char* input;
+    const char* writer_options;
+    const char* faac_options;
+  } cases[] = {
+      {"SONG", "", "--joint 1"},
+      {"SONG", "-faac_br 128", "--joint 1 -b 128"},
+      {"SONG", "-faac_nms", "--joint 0"},
+      {"SONG", "-faac_tns -faac_co 0", "--joint 1 --tns -c 22050"},
+      {"SONG", "-faac_raw", "--joint 1 -r"},
+      {"MONO", "-faac_co 8000 -faac_br 96", "--joint 1 -c 8000 -b 96"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + c.writer_options);
+    const std::string input = std::string(c.input) + ".WAV";
+    const auto peer = in_dir(std::string("faac ") + c.faac_options + " -o PEER.AAC " + input);
+    ASSERT_EQ(peer.status, 0) << peer.output;
+    const auto run = convert(input + " --writer FAAC " + c.writer_options);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<uint8_t> ours = read_file((dir / (std::string(c.input) + ".AAC")).string());
+    EXPECT_FALSE(ours.empty());
+    EXPECT_TRUE(ours == read_file((dir / "PEER.AAC").string()));
+  }
+}
+
 TEST_F(AdtsRoundTrip, RawFramesCarryNoSyncWordAndAboutTheSameBytes) {
   SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", "2 sine 150-4000 pinknoise vol 0.5");
