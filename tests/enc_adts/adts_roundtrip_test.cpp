@@ -10,32 +10,24 @@
 
 #include "core/wav_reader.h"
 #include "enc_adts/adts_test_support.h"
+#include "support/convert_folder.h"
 #include "support/shell_files.h"
 
 namespace zintaro::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::command_result;
 using test_support::read_file;
-using test_support::run_command;
 using test_support::tool_available;
 
 constexpr long AAC_FRAME = 1024;
 
-class AdtsRoundTrip : public ::testing::Test {
+class AdtsRoundTrip : public test_support::convert_folder_test {
  protected:
   void SetUp() override {
     for (const char* tool : {"sox", "faad", "ffprobe"})
       if (!tool_available(tool)) GTEST_SKIP() << tool << " not installed";
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::absolute(fs::path("roundtrip") / (std::string(info->test_suite_name()) + "." + info->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  command_result in_dir(const std::string& command) { return run_command("cd '" + dir.string() + "' && " + command); }
-  command_result convert(const std::string& arguments) {
-    return in_dir(std::string(ZINTARO_ZHOST) + " convert --plugins " + ZINTARO_PLUGIN_DIR + " " + arguments);
+    convert_folder_test::SetUp();
   }
   void make_wav(const std::string& name, const std::string& sox_format, const std::string& synth) {
     const auto made = in_dir("sox -n " + sox_format + " " + name + " synth " + synth);
@@ -50,13 +42,11 @@ class AdtsRoundTrip : public ::testing::Test {
     while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
     return value;
   }
+  // The file decoded by faad into DECODED.WAV.
   zhost::wav_audio decoded(const std::string& aac) {
     const auto run = in_dir("faad -q -o DECODED.WAV " + aac);
     EXPECT_EQ(run.status, 0) << run.output;
-    std::string error;
-    auto audio = zhost::read_wav_file((dir / "DECODED.WAV").string(), &error);
-    EXPECT_TRUE(audio.has_value()) << error;
-    return audio.value_or(zhost::wav_audio{});
+    return wav("DECODED.WAV");
   }
   zhost::wav_audio wav(const std::string& name) {
     std::string error;
@@ -64,14 +54,6 @@ class AdtsRoundTrip : public ::testing::Test {
     EXPECT_TRUE(audio.has_value()) << error;
     return audio.value_or(zhost::wav_audio{});
   }
-  // RMS amplitude that `sox INPUTS -n EFFECTS stat` reports.
-  double rms_amplitude(const std::string& sox_inputs, const std::string& effects = "") {
-    const auto measured = in_dir("sox " + sox_inputs + " -n " + effects + " stat");
-    const std::size_t at = measured.output.find("RMS     amplitude:");
-    return at == std::string::npos ? -1.0 : std::strtod(measured.output.c_str() + at + 18, nullptr);
-  }
-
-  fs::path dir;
 };
 
 std::vector<float> channel_samples(const zhost::wav_audio& audio, unsigned channel) {
