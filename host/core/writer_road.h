@@ -26,6 +26,8 @@ class pcm_input {
   // a buffer of the input's that stays valid until the next call; no frames at the end.
   // Integer targets are 16-bit or the input's own width.
   virtual std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) = 0;
+  // The title the input itself carries (an infile module's), when it has one.
+  virtual std::optional<std::string> title() const { return std::nullopt; }
 };
 
 struct writer_tags {
