@@ -32,8 +32,8 @@ struct infile_step {
 
 class infile_stream {
  public:
-  // pcm_block: the bytes of PCM that one in_read may render.
-  infile_stream(const infile_module_table& table, std::string host_path, uint32_t pcm_block = 16384);
+  // pcm_block: the bytes of PCM that one in_read may render (zhost decode's --block default).
+  infile_stream(const infile_module_table& table, std::string host_path, uint32_t pcm_block = 4096);
   ~infile_stream();
   infile_stream(const infile_stream&) = delete;
   infile_stream& operator=(const infile_stream&) = delete;
