@@ -44,6 +44,9 @@ if ./tests/cross_arch.sh build/x86 build/x64; then passed=$((passed + 1)); else 
 echo "== fuzzing the MPEG audio decoder with a fixed seed and run count (at ${SECONDS}s)"
 if ./tests/fuzz/run_mpeg_fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
+echo "== fuzzing the tracker-module infile with a fixed seed and run count (at ${SECONDS}s)"
+if ./tests/fuzz/run_tracker_fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
 echo "== done (at ${SECONDS}s)"
 echo "all trees: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

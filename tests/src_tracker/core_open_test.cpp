@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "libmodplug_leak.h"
 #include "module_fixtures.h"
 #include "support/shell_files.h"
 #include "tracker_player.h"
