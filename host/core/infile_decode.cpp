@@ -21,7 +21,8 @@ bool infile_decode::fail(const std::string& line) {
 bool infile_decode::start() {
   if (options_.decoder.passthrough) return fail("pass-through is for decoder modules, and an infile module opens this file");
   if (const int32_t opened = stream_.open(); opened != MODULE_OK)
-    return fail("in_open returned " + std::to_string(opened));
+    return fail("in_open returned " + std::to_string(opened) +
+                (stream_.file_was_opened() ? ": the module refuses the file" : ": the file cannot be opened"));
   if (stream_.hands_stream()) {
     char text[96];
     std::snprintf(text, sizeof text, "the infile module hands a stream of codec 0x%X, which zhost decode cannot play",

@@ -52,6 +52,8 @@ class infile_stream {
   const audio_record& audio() const { return audio_; }
   const stream_record& stream() const { return stream_; }
   const char* format_text() const { return info_.format_text; }
+  // Whether the module's filecb_open ever succeeded.
+  bool file_was_opened() const { return file_.opens != 0; }
   uint32_t bytes_per_sample() const { return (audio_.bits_per_sample + 7) / 8; }
   uint32_t output_channels() const { return audio_.out_channels ? audio_.out_channels : audio_.channels; }
   // Faults of the module that the road caught (writing past pcm_buffer, a count beyond it,

@@ -133,6 +133,21 @@ TEST_F(TrackerZhost, SeekMsStartsThatFarIn) {
   EXPECT_NEAR(sox_samples(path("seek.wav")).size() / 2 / 44100.0, 1.0, 0.1);
 }
 
+TEST_F(TrackerZhost, FilesTheModuleCannotTakeFailWithAReason) {
+  ASSERT_TRUE(test_support::write_file(path("noise.xm"), std::vector<uint8_t>(300, 0x55)));
+  command_result r = decode(path("noise.xm"), "out.wav");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("noise.xm: in_open returned -10: the module refuses the file"), std::string::npos) << r.output;
+  r = decode(path("missing.mod"), "out.wav");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("missing.mod: in_open returned -10: the file cannot be opened"), std::string::npos) << r.output;
+  // The player never writes over a file it reads.
+  const std::string input = write_fixture(tracker_fixtures::all_fixtures[0]);
+  r = decode(input, input);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(test_support::read_file(input), tracker_fixtures::mod_file());
+}
+
 TEST_F(TrackerZhost, RealModulesMatchFfmpegsTrackerEngine) {
   if (!fs::exists(modules_dir)) GTEST_SKIP() << "test material folder " << modules_dir << " not found";
   if (!test_support::tool_available("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
