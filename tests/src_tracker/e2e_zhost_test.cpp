@@ -2,6 +2,7 @@
 // the generated modules and the real ones rendered by zhost decode (checked against ffmpeg's
 // own tracker engine), a seek, and zhost convert handing the module's title to the FLAC writer.
 #include <gtest/gtest.h>
+#include <libmodplug/modplug.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -125,12 +126,35 @@ TEST_F(TrackerZhost, GeneratedModulesDecodeToA16BitWavWithTheirFormatAndTitle) {
   }
 }
 
-TEST_F(TrackerZhost, SeekMsStartsThatFarIn) {
-  // The XM, whose pattern is as long as what plays: the library's seek counts whole patterns.
-  const std::string input = write_fixture(tracker_fixtures::all_fixtures[2]);
+// What libmodplug itself renders with the module's settings and reads, after a seek when one is
+// given.
+std::vector<int16_t> direct_render(const std::vector<uint8_t>& file, int seek_ms) {
+  ModPlug_Settings settings;
+  ModPlug_GetSettings(&settings);
+  settings.mFlags = MODPLUG_ENABLE_OVERSAMPLING | MODPLUG_ENABLE_NOISE_REDUCTION;
+  settings.mResamplingMode = MODPLUG_RESAMPLE_LINEAR;
+  ModPlug_SetSettings(&settings);
+  ModPlugFile* module = ModPlug_Load(file.data(), static_cast<int>(file.size()));
+  if (module == nullptr) return {};
+  if (seek_ms >= 0) ModPlug_Seek(module, seek_ms);
+  std::vector<int16_t> samples;
+  int16_t block[2048];
+  for (int got; (got = ModPlug_Read(module, block, sizeof block)) > 0;) samples.insert(samples.end(), block, block + got / 2);
+  ModPlug_Unload(module);
+  return samples;
+}
+
+TEST_F(TrackerZhost, TheRoadRendersWhatTheLibraryRendersAlsoAfterASeek) {
+  const tracker_fixtures::fixture& xm = tracker_fixtures::all_fixtures[2];
+  const std::string input = write_fixture(xm);
+  ASSERT_EQ(decode(input, "all.wav").status, 0);
+  EXPECT_EQ(sox_samples(path("all.wav")), direct_render(xm.make(), -1));
+  // The target reaches ModPlug_Seek as given: total_frames is the play time in ms.
   const command_result r = decode(input, "seek.wav", "--seek-ms 1000");
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NEAR(sox_samples(path("seek.wav")).size() / 2 / 44100.0, 1.0, 0.1);
+  const std::vector<int16_t> sought = sox_samples(path("seek.wav"));
+  EXPECT_EQ(sought, direct_render(xm.make(), 1000));
+  EXPECT_LT(sought.size(), sox_samples(path("all.wav")).size());
 }
 
 TEST_F(TrackerZhost, FilesTheModuleCannotTakeFailWithAReason) {
