@@ -4,8 +4,6 @@
 // and ffmpeg's libopenmpt demuxer writing a 16-bit WAV at 44100 Hz. Prints the times and the
 // ratios ffmpeg / zhost decode and road / direct.
 // Usage: tracker_render_bench [MODULE] [ROUNDS]; by default the S3M of the test material.
-#include <libmodplug/modplug.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "core/file_bytes.h"
 #include "core/infile_stream.h"
 #include "core/plugin_folder.h"
+#include "src_tracker/direct_render.h"
 
 namespace {
 
@@ -32,16 +31,7 @@ struct render {
 render direct(const std::vector<uint8_t>& file) {
   render r;
   const auto start = clock_type::now();
-  ModPlug_Settings settings;
-  ModPlug_GetSettings(&settings);
-  settings.mFlags = MODPLUG_ENABLE_OVERSAMPLING | MODPLUG_ENABLE_NOISE_REDUCTION;
-  settings.mResamplingMode = MODPLUG_RESAMPLE_LINEAR;
-  ModPlug_SetSettings(&settings);
-  ModPlugFile* module = ModPlug_Load(file.data(), static_cast<int>(file.size()));
-  if (module == nullptr) return r;
-  std::vector<uint8_t> block(4096);
-  for (int got; (got = ModPlug_Read(module, block.data(), 4096)) > 0;) r.bytes += static_cast<size_t>(got);
-  ModPlug_Unload(module);
+  tracker_fixtures::direct_render(file, -1, [&](const int16_t*, size_t count) { r.bytes += count * 2; });
   r.seconds = seconds_since(start);
   return r;
 }

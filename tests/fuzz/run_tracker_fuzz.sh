@@ -9,14 +9,8 @@ cd "$(dirname "$0")/../.."
 root=$(pwd)
 tree=$root/build/fuzz
 runs=${1:-5000}
-mkdir -p "$tree"
-
-CC=clang CXX=clang++ cmake -S . -B "$tree" -DZINTARO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  > "$tree.tracker-configure.log" 2>&1 || { cat "$tree.tracker-configure.log"; exit 1; }
-cmake --build "$tree" -j "$(nproc)" --target tracker_infile_fuzz write_tracker_seeds > "$tree.tracker-build.log" 2>&1 ||
-  { tail -n 40 "$tree.tracker-build.log"; exit 1; }
+. tests/fuzz/fuzz_tree.sh
+fuzz_tree_build tracker tracker_infile_fuzz write_tracker_seeds
 fuzzer=$tree/tests/fuzz/tracker_infile_fuzz
 
 # Seeds: the generated MOD, S3M, XM and ABC files, each behind the two bytes that choose how the

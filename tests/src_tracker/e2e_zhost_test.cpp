@@ -2,7 +2,6 @@
 // the generated modules and the real ones rendered by zhost decode (checked against ffmpeg's
 // own tracker engine), a seek, and zhost convert handing the module's title to the FLAC writer.
 #include <gtest/gtest.h>
-#include <libmodplug/modplug.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "direct_render.h"
 #include "module_fixtures.h"
 #include "support/shell_files.h"
 
@@ -126,21 +126,11 @@ TEST_F(TrackerZhost, GeneratedModulesDecodeToA16BitWavWithTheirFormatAndTitle) {
   }
 }
 
-// What libmodplug itself renders with the module's settings and reads, after a seek when one is
-// given.
 std::vector<int16_t> direct_render(const std::vector<uint8_t>& file, int seek_ms) {
-  ModPlug_Settings settings;
-  ModPlug_GetSettings(&settings);
-  settings.mFlags = MODPLUG_ENABLE_OVERSAMPLING | MODPLUG_ENABLE_NOISE_REDUCTION;
-  settings.mResamplingMode = MODPLUG_RESAMPLE_LINEAR;
-  ModPlug_SetSettings(&settings);
-  ModPlugFile* module = ModPlug_Load(file.data(), static_cast<int>(file.size()));
-  if (module == nullptr) return {};
-  if (seek_ms >= 0) ModPlug_Seek(module, seek_ms);
   std::vector<int16_t> samples;
-  int16_t block[2048];
-  for (int got; (got = ModPlug_Read(module, block, sizeof block)) > 0;) samples.insert(samples.end(), block, block + got / 2);
-  ModPlug_Unload(module);
+  tracker_fixtures::direct_render(file, seek_ms, [&](const int16_t* block, size_t count) {
+    samples.insert(samples.end(), block, block + count);
+  });
   return samples;
 }
 
