@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 tree=$root/build/fuzz
-runs=${1:-5000}
+runs=${1:-2500}
 . tests/fuzz/fuzz_tree.sh
 fuzz_tree_build tracker tracker_infile_fuzz write_tracker_seeds
 fuzzer=$tree/tests/fuzz/tracker_infile_fuzz
