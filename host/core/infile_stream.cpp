@@ -33,7 +33,9 @@ int32_t infile_stream::open() {
   audio_.pcm_buffer = pcm_.data();
   stream_ = stream_record{};
   opened_ = true;
-  return table_.in_open(infile_callbacks(), handle_of(file_), dos_name_.c_str(), &info_, 0);
+  const int32_t result = table_.in_open(infile_callbacks(), handle_of(file_), dos_name_.c_str(), &info_, 0);
+  open_ok_ = result == MODULE_OK;
+  return result;
 }
 
 void infile_stream::close() {
@@ -55,6 +57,11 @@ void infile_stream::check_output() {
 
 infile_step infile_stream::read() {
   infile_step step;
+  if (!open_ok_ || closed_) {
+    step.result = MODULE_ERR_NO_DATA;
+    step.end = true;
+    return step;
+  }
   audio_.pcm_buffer = pcm_.data();
   audio_.pcm_count = 0;
   step.result = table_.in_read(infile_callbacks(), handle_of(file_), &info_);
@@ -67,7 +74,7 @@ infile_step infile_stream::read() {
 }
 
 bool infile_stream::seek_ms(uint64_t ms) {
-  if (info_.play_time_ms <= 0) return false;
+  if (!open_ok_ || closed_ || info_.play_time_ms <= 0) return false;
   info_.total_frames = info_.play_time_ms;
   const int32_t frame = static_cast<int32_t>(std::min<uint64_t>(ms, INT32_MAX));
   if (table_.in_seek(infile_callbacks(), handle_of(file_), &info_, frame) != frame) return false;
@@ -76,7 +83,7 @@ bool infile_stream::seek_ms(uint64_t ms) {
 }
 
 std::optional<std::string> infile_stream::title() {
-  if (table_.in_get_tags == nullptr) return std::nullopt;
+  if (!open_ok_ || closed_ || table_.in_get_tags == nullptr) return std::nullopt;
   title_.reset();
   in_tags_ = true;
   table_.in_get_tags(infile_callbacks(), this, &info_);

@@ -7,6 +7,8 @@
 //              where the table has it; the next read() comes from there
 //   title()    in_get_tags, collecting the text passed with the title code
 //   close()    in_close, once for every in_open whatever its result (also from the destructor)
+// After a failed in_open only close() reaches the module: read() ends at once, seek_ms() and
+// title() give nothing.
 // An infile module either renders PCM itself into the audio record (an integer sample of
 // bits_per_sample per channel) or hands a compressed stream through the stream record, naming
 // its codec there; hands_stream() tells which after the open.
@@ -74,6 +76,7 @@ class infile_stream {
   stream_record stream_{};
   std::vector<uint8_t> pcm_;
   bool opened_ = false;
+  bool open_ok_ = false;
   bool closed_ = false;
   bool in_tags_ = false;
   std::optional<std::string> title_;

@@ -160,6 +160,11 @@ TEST_F(InfileRoad, CloseFollowsEveryOpenAndFaultsAreCaught) {
   scripted.close_file = false;
   infile_stream refused(scripted_table, path, 64);
   EXPECT_EQ(refused.open(), MODULE_ERR_REJECTED);
+  EXPECT_TRUE(refused.read().end) << "no in_read after a failed open";
+  EXPECT_FALSE(refused.title());
+  EXPECT_FALSE(refused.seek_ms(10));
+  EXPECT_EQ(scripted.reads_left, 2);
+  EXPECT_EQ(scripted.seek_frame, -99);
   refused.close();
   refused.close();
   EXPECT_EQ(scripted.closes, 1);
