@@ -58,6 +58,9 @@ sed -n 's/.* skipped: //p' build/cross_arch.log >> "$skips"
 echo "== fuzzing the MPEG audio decoder with a fixed seed and run count (at ${SECONDS}s)"
 if ./tests/fuzz/run_mpeg_fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
+echo "== fuzzing the tracker-module infile with a fixed seed and run count (at ${SECONDS}s)"
+if ./tests/fuzz/run_tracker_fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
 echo "== fuzzing the Opus and Speex decoders with a fixed seed and run count (at ${SECONDS}s)"
 if ./tests/fuzz/run_ogg_fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 

@@ -5,9 +5,11 @@
 # 60 seconds. Exit status 0 when nothing was found. Usage: tests/fuzz/run_mpeg_fuzz.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tests/fuzz/fuzz_tree.sh
+root=$(pwd)
+tree=$root/build/fuzz
 runs=${1:-4000}
-build_fuzz_targets build mpeg_decoder_fuzz
+. tests/fuzz/fuzz_tree.sh
+fuzz_tree_build mpeg mpeg_decoder_fuzz
 fuzzer=$tree/tests/fuzz/mpeg_decoder_fuzz
 
 # Seeds: a few short streams of every kind, each behind the three bytes that choose how the

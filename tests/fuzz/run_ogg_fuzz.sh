@@ -6,9 +6,11 @@
 # Usage: tests/fuzz/run_ogg_fuzz.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tests/fuzz/fuzz_tree.sh
+root=$(pwd)
+tree=$root/build/fuzz
 runs=${1:-25000}
-build_fuzz_targets ogg-build rfc6716_decoder_fuzz celp_decoder_fuzz
+. tests/fuzz/fuzz_tree.sh
+fuzz_tree_build ogg rfc6716_decoder_fuzz celp_decoder_fuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
