@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace zintaro::tone {
 
@@ -31,6 +32,9 @@ inline __m128 twiddle(__m128 a, __m128 wr, __m128 wi) {
 // +i x t forward, -i x t backward.
 template <bool Backward>
 inline __m128 times_i(__m128 t) { return _mm_xor_ps(swap_parts(t), Backward ? SIGN_ODD : SIGN_EVEN); }
+
+// One complex value moved as a whole; it may alias the floats and sits on any float boundary.
+typedef uint64_t __attribute__((may_alias, aligned(4))) complex_bits;
 
 struct twiddle_section {
   const float* pairs;
@@ -107,10 +111,37 @@ twiddle_section section_for(int32_t n, const float* twiddles, int32_t built_m) {
   return {twiddles, 1};  // not reached for sizes the part covers
 }
 
+// The last two passes of an odd-sized transform in one: the radix-4 pass over blocks of 8
+// (twiddles fixed, held in registers) and the radix-2 pass, on each block while it is loaded.
+template <bool Backward>
+void radix8_last(float* z, int32_t n, twiddle_section section) {
+  __m128 w[6];
+  const float* p = section.pairs;
+  for (int32_t i = 0; i < 6; ++i)
+    w[i] = section.stride == 1 ? _mm_loadu_ps(p + 4 * i) : lane_pair(p + 4 * i, p + PAIR_FLOATS + 4 * i);
+  const auto pair_sum = [](__m128 a) {
+    return _mm_add_ps(_mm_movelh_ps(a, a), _mm_xor_ps(_mm_movehl_ps(a, a), SIGN_HIGH));
+  };
+  for (int32_t f = 0; f < 2 * n; f += 16) {
+    const __m128 a0 = _mm_loadu_ps(z + f), a1 = _mm_loadu_ps(z + f + 4);
+    const __m128 a2 = _mm_loadu_ps(z + f + 8), a3 = _mm_loadu_ps(z + f + 12);
+    const __m128 t0 = _mm_add_ps(a0, a2), t1 = _mm_sub_ps(a0, a2);
+    const __m128 t2 = _mm_add_ps(a1, a3), t3 = times_i<Backward>(_mm_sub_ps(a1, a3));
+    _mm_storeu_ps(z + f, pair_sum(_mm_add_ps(t0, t2)));
+    _mm_storeu_ps(z + f + 4, pair_sum(twiddle<Backward>(_mm_sub_ps(t0, t2), w[2], w[3])));
+    _mm_storeu_ps(z + f + 8, pair_sum(twiddle<Backward>(_mm_add_ps(t1, t3), w[0], w[1])));
+    _mm_storeu_ps(z + f + 12, pair_sum(twiddle<Backward>(_mm_sub_ps(t1, t3), w[4], w[5])));
+  }
+}
+
 template <bool Backward>
 void finish_block(float* z, int32_t n, const float* twiddles, int32_t built_m) {
   int32_t len = n;
   for (; len >= 8; len /= 4) {
+    if (len == 8) {
+      radix8_last<Backward>(z, n, section_for(8, twiddles, built_m));
+      return;
+    }
     const twiddle_section section = section_for(len, twiddles, built_m);
     for (int32_t off = 0; off < n; off += len) radix4_pass<Backward>(z + 2 * off, len, section);
   }
@@ -181,22 +212,15 @@ void bit_reverse(int32_t m, float* data, int32_t* scratch) {
   const int32_t count = 1 << half;
   scratch[0] = 0;
   for (int32_t c = 1; c < count; ++c) scratch[c] = (scratch[c >> 1] >> 1) | ((c & 1) << (half - 1));
+  // (a, mid, c) and (rev c, mid, rev a) trade places; each pair once, where a < rev c.
   const int32_t high_shift = half + middle;
-  for (int32_t a = 0; a < count; ++a) {
+  auto* values = reinterpret_cast<complex_bits*>(data);
+  for (int32_t c = 0; c < count; ++c) {
+    const int32_t reversed_c = scratch[c];
     for (int32_t mid = 0; mid <= middle; ++mid) {
-      const int32_t base = (a << high_shift) | (mid << half);
-      const int32_t reversed_low = scratch[a] | (mid << half);
-      for (int32_t c = 0; c < count; ++c) {
-        const int32_t i = base | c;
-        const int32_t j = (scratch[c] << high_shift) | reversed_low;
-        if (i < j) {
-          uint64_t x, y;
-          std::memcpy(&x, data + 2 * i, 8);
-          std::memcpy(&y, data + 2 * j, 8);
-          std::memcpy(data + 2 * i, &y, 8);
-          std::memcpy(data + 2 * j, &x, 8);
-        }
-      }
+      const int32_t low = (mid << half) | c;
+      const int32_t high = (reversed_c << high_shift) | (mid << half);
+      for (int32_t a = 0; a < reversed_c; ++a) std::swap(values[(a << high_shift) | low], values[high | scratch[a]]);
     }
   }
 }

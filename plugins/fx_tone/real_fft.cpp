@@ -1,5 +1,7 @@
 #include "real_fft.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -69,33 +71,58 @@ void make_cosine_table(int32_t nc, float* c) {
   }
 }
 
-void real_split_forward(int32_t n, float* a, int32_t nc, const float* c) {
-  const int32_t stride = nc / (n / 4);
-  for (int32_t k = 1; k < n / 4; ++k) {
-    const int32_t j = 2 * k, jr = n - 2 * k;
-    const float wr = 0.5f - c[nc - k * stride], wi = c[k * stride];
-    const float xr = a[j] - a[jr], xi = a[j + 1] + a[jr + 1];
-    const float yr = wr * xr - wi * xi, yi = wr * xi + wi * xr;
-    a[j] -= yr;
-    a[j + 1] -= yi;
-    a[jr] += yr;
-    a[jr + 1] -= yi;
-  }
+namespace {
+
+const __m128 SIGN_EVEN = _mm_castsi128_ps(_mm_set_epi32(0, INT32_MIN, 0, INT32_MIN));
+const __m128 SIGN_ODD = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, INT32_MIN, 0));
+
+// One pair k of the split step; the inverse differs only in the sign of wi.
+template <bool Inverse>
+inline void split_pair(float* a, int32_t n, int32_t k, float wr, float wi) {
+  const int32_t j = 2 * k, jr = n - 2 * k;
+  const float xr = a[j] - a[jr], xi = a[j + 1] + a[jr + 1];
+  const float yr = Inverse ? wr * xr + wi * xi : wr * xr - wi * xi;
+  const float yi = Inverse ? wr * xi - wi * xr : wr * xi + wi * xr;
+  a[j] -= yr;
+  a[j + 1] -= yi;
+  a[jr] += yr;
+  a[jr + 1] -= yi;
 }
 
-void real_split_inverse(int32_t n, float* a, int32_t nc, const float* c) {
-  const int32_t stride = nc / (n / 4);
-  for (int32_t k = 1; k < n / 4; ++k) {
-    const int32_t j = 2 * k, jr = n - 2 * k;
-    const float wr = 0.5f - c[nc - k * stride], wi = c[k * stride];
-    const float xr = a[j] - a[jr], xi = a[j + 1] + a[jr + 1];
-    const float yr = wr * xr + wi * xi, yi = wr * xi - wi * xr;
-    a[j] -= yr;
-    a[j + 1] -= yi;
-    a[jr] += yr;
-    a[jr + 1] -= yi;
-  }
+// Pairs k and k + 1 at once from the front, with their mirrors n - 2k and n - 2k - 2 from the
+// back; the same operations as split_pair, lane by lane.
+template <bool Inverse>
+inline void split_two_pairs(float* a, int32_t n, int32_t k, int32_t nc, const float* c) {
+  const __m128 front = _mm_loadu_ps(a + 2 * k);
+  const __m128 back_loaded = _mm_loadu_ps(a + n - 2 * k - 2);
+  const __m128 back = _mm_shuffle_ps(back_loaded, back_loaded, _MM_SHUFFLE(1, 0, 3, 2));
+  const __m128 cos_pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(c + k)));
+  const __m128 sin_pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(c + nc - k - 1)));
+  const __m128 wi = _mm_shuffle_ps(cos_pair, cos_pair, _MM_SHUFFLE(1, 1, 0, 0));
+  const __m128 wr = _mm_sub_ps(_mm_set1_ps(0.5f), _mm_shuffle_ps(sin_pair, sin_pair, _MM_SHUFFLE(0, 0, 1, 1)));
+  const __m128 x = _mm_add_ps(front, _mm_xor_ps(back, SIGN_EVEN));  // (a[j] - a[jr], a[j+1] + a[jr+1])
+  const __m128 x_swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1));
+  const __m128 cross = _mm_mul_ps(x_swapped, _mm_xor_ps(wi, SIGN_EVEN));  // (-wi xi, wi xr)
+  const __m128 y = Inverse ? _mm_sub_ps(_mm_mul_ps(x, wr), cross) : _mm_add_ps(_mm_mul_ps(x, wr), cross);
+  const __m128 new_back = _mm_add_ps(back, _mm_xor_ps(y, SIGN_ODD));
+  _mm_storeu_ps(a + 2 * k, _mm_sub_ps(front, y));
+  _mm_storeu_ps(a + n - 2 * k - 2, _mm_shuffle_ps(new_back, new_back, _MM_SHUFFLE(1, 0, 3, 2)));
 }
+
+template <bool Inverse>
+void real_split(int32_t n, float* a, int32_t nc, const float* c) {
+  const int32_t stride = nc / (n / 4);
+  int32_t k = 1;
+  if (stride == 1)
+    for (; k + 1 < n / 4; k += 2) split_two_pairs<Inverse>(a, n, k, nc, c);
+  for (; k < n / 4; ++k) split_pair<Inverse>(a, n, k, 0.5f - c[nc - k * stride], c[k * stride]);
+}
+
+}  // namespace
+
+void real_split_forward(int32_t n, float* a, int32_t nc, const float* c) { real_split<false>(n, a, nc, c); }
+
+void real_split_inverse(int32_t n, float* a, int32_t nc, const float* c) { real_split<true>(n, a, nc, c); }
 
 void real_fft_core(int32_t n, int32_t sign, float* data, int32_t* index_table, float* trig_table) {
   if (n > 4 * index_table[0]) {
