@@ -1,4 +1,5 @@
 // zhost convert: plays INPUT into a disk writer, as the player does when it writes to disk.
+#include <cstdio>
 #include <memory>
 
 #include "boundary/module.h"
@@ -43,6 +44,7 @@ int run_convert(arguments& args) {
   job.tags = take_tags(args);
   job.tags_on = !zhost::cli::take_flag(args, "--no-tags");
   job.numbered = zhost::cli::take_flag(args, "--numbered");
+  const zhost::mixer_settings tone = zhost::cli::take_mixer_settings(args);
   // What names a row of the writer's option table is the writer's; the rest must be INPUT.
   arguments operands = args;
   if (const option_row* options = zhost::plugin_folder::options_after(writer)) {
@@ -54,6 +56,16 @@ int run_convert(arguments& args) {
   job.input_path = operands[0];
 
   std::unique_ptr<zhost::pcm_input> input = zhost::open_pcm_input(job.input_path, folder);
+  std::unique_ptr<zhost::mixer_road> mixer;
+  if (tone.wanted()) {
+    std::string error;
+    mixer = zhost::mixer_road::open(folder, tone, &error);
+    if (!mixer) {
+      std::fprintf(stderr, "zhost convert: %s\n", error.c_str());
+      return zhost::cli::exit_failure;
+    }
+    job.mixer = mixer.get();
+  }
   return zhost::run_writer_road(*writer.table<output_module_table>(), job, *input) == 0 ? zhost::cli::exit_success
                                                                                           : zhost::cli::exit_failure;
 }
@@ -62,12 +74,15 @@ const zhost::cli::registrar convert_command{
     {"convert", "write INPUT through a disk writer (out_reopen, out_write, out_close)",
      "usage: zhost convert [--plugins DIR] INPUT --writer NAME [writer options]\n"
      "                     [--title T --artist A --album B --year Y --comment C --genre G --track N]\n"
-     "                     [--no-tags] [--numbered]\n"
+     "                     [--no-tags] [--numbered] [--bass N] [--treble N] [--loudness]\n"
      "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM) or an MP3 file (through\n"
      "  the dec_mpegaudio plug-in). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options\n"
      "  are the words that name a row of that writer's option table, such as -oggv_br 160; they\n"
      "  are parsed as the player parses them. The output is created in the current directory.\n"
-     "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n",
+     "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n"
+     "  --bass N, --treble N (0 to 100, centre 50) and --loudness play the PCM through the mixer\n"
+     "  functions (MxToneBass, MxToneHigh, MxToneLoud) in the form the writer asked for, before\n"
+     "  out_write: delayed by the equaliser, with the start of the stream dropped.\n",
      run_convert}};
 
 }  // namespace

@@ -33,6 +33,9 @@ int run_decode(cli::arguments& args) {
   decode_options options;
   options.raw = cli::take_flag(args, "--raw");
   options.decoder.passthrough = cli::take_flag(args, "--passthrough");
+  options.mixer = cli::take_mixer_settings(args);
+  if (options.mixer.wanted() && options.decoder.passthrough)
+    throw cli::usage_error("--bass, --treble and --loudness need PCM, not --passthrough");
   if (auto mode = cli::take_value(args, "--channel-mode"))
     options.decoder.channel_mode = static_cast<uint32_t>(cli::parse_number(*mode, 0, 2, "--channel-mode"));
   if (auto block = cli::take_value(args, "--block"))
@@ -45,7 +48,7 @@ int run_decode(cli::arguments& args) {
 
 const cli::registrar decode_command{{
     "decode",
-    "decode .mp3/.mp2 files through the decoder plug-in into float WAV",
+    "decode .mp3/.mp2 files through the decoder plug-in into float WAV (.wav input as stored)",
     "usage: zhost decode [--plugins DIR] INPUT -o OUT [INPUT2 -o OUT2 ...] [options]\n"
     "\n"
     "Decodes INPUT through the decoder module whose codec list holds its codec (.mp3: 0x55,\n"
@@ -55,6 +58,8 @@ const cli::registrar decode_command{{
     "again from the byte after the leading ID3v2 tags, dec_decode until the input is used up\n"
     "and the module answers MODULE_ERR_NO_DATA, dec_close. OUT is a 32-bit float WAV at full\n"
     "scale +-1.0. Several INPUT -o OUT pairs are decoded interleaved, one call per stream in turn.\n"
+    "A .wav INPUT needs no decoder: it is played in blocks of 4096 frames as stored, and OUT is a\n"
+    "WAV of the same format (with --raw its samples without a header).\n"
     "\n"
     "options:\n"
     "  --raw              OUT is headerless 32-bit float little-endian samples\n"
@@ -63,6 +68,11 @@ const cli::registrar decode_command{{
     "  --block BYTES      input bytes offered per call (default 4096)\n"
     "  --seek-ms MS       instead of the restart, dec_clear(0) and input from the byte the stream's\n"
     "                     bit rate gives for MS milliseconds after the tags\n"
+    "  --bass N           the mixer functions of the plug-ins (MxToneBass, MxToneHigh, MxToneLoud)\n"
+    "  --treble N         set bass and treble to N, 0 to 100 (centre 50), or press loudness once;\n"
+    "  --loudness         the PCM then goes through mixer_process_float (decoder output) or\n"
+    "                     mixer_process_int (integer WAV input), delayed by the equaliser, with\n"
+    "                     the start of each stream dropped; the inputs are played one after another\n"
     "\n"
     "Exit status: 0 success, 1 when a module or a file failed (also when dec_decode lost the\n"
     "stream), 2 usage error. A file without a decodable frame gives an empty OUT and status 0.\n",

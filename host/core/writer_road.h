@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boundary/writer.h"
+#include "core/mixer_road.h"
 #include "core/writer_pcm.h"
 
 namespace zhost {
@@ -37,6 +38,7 @@ struct writer_job {
   writer_tags tags;
   bool tags_on = true;
   bool numbered = false;
+  mixer_road* mixer = nullptr;  // the tone controls, applied to each block before the writer
 };
 
 // Runs the whole road; 0 when the file was written, else non-zero (the writer has said why
