@@ -96,10 +96,8 @@ inline void split_two_pairs(float* a, int32_t n, int32_t k, int32_t nc, const fl
   const __m128 front = _mm_loadu_ps(a + 2 * k);
   const __m128 back_loaded = _mm_loadu_ps(a + n - 2 * k - 2);
   const __m128 back = _mm_shuffle_ps(back_loaded, back_loaded, _MM_SHUFFLE(1, 0, 3, 2));
-  const __m128 cos_pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(c + k)));
-  const __m128 sin_pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(c + nc - k - 1)));
-  const __m128 wi = _mm_shuffle_ps(cos_pair, cos_pair, _MM_SHUFFLE(1, 1, 0, 0));
-  const __m128 wr = _mm_sub_ps(_mm_set1_ps(0.5f), _mm_shuffle_ps(sin_pair, sin_pair, _MM_SHUFFLE(0, 0, 1, 1)));
+  const __m128 wi = _mm_set_ps(c[k + 1], c[k + 1], c[k], c[k]);
+  const __m128 wr = _mm_sub_ps(_mm_set1_ps(0.5f), _mm_set_ps(c[nc - k - 1], c[nc - k - 1], c[nc - k], c[nc - k]));
   const __m128 x = _mm_add_ps(front, _mm_xor_ps(back, SIGN_EVEN));  // (a[j] - a[jr], a[j+1] + a[jr+1])
   const __m128 x_swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1));
   const __m128 cross = _mm_mul_ps(x_swapped, _mm_xor_ps(wi, SIGN_EVEN));  // (-wi xi, wi xr)

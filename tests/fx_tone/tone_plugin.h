@@ -51,6 +51,8 @@ struct player_mixer {
     info.channels = channels;
     info.bass = info.treble = 50;
   }
+  // The player ends with type 16, which frees the equaliser and the transform's tables.
+  ~player_mixer() { init(16); }
   int32_t init(uint32_t type) { return plugin.bass->mixer_init(&info, type); }
   // Fresh equaliser and a rebuild for the record's format.
   void start() {
