@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/shell_files.h"
+#include "support/test_material.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ constexpr int MIXED_LEAD = 12286 - 8192;
 class ZhostTone : public ::testing::Test {
  protected:
   void SetUp() override {
-    music = fs::path(ZINTARO_SHARED_DIR) / "material" / "music" / "sonicpi-loop_amen_full.flac";
-    if (!fs::exists(music)) GTEST_SKIP() << "test material folder " << music.parent_path() << " not found";
+    SKIP_WITHOUT_MATERIAL("material/music");
+    music = fs::path(test_support::material_path("material/music")) / "sonicpi-loop_amen_full.flac";
     directory = fs::temp_directory_path() / ("zhost_tone_" + std::to_string(::getpid()));
     fs::create_directories(directory);
     // Quiet enough that +12 dB in a band does not clip the 16-bit output.
