@@ -9,6 +9,7 @@
 #include "core/option_parser.h"
 #include "core/plugin_folder.h"
 #include "core/writer_inputs.h"
+#include "core/writer_passthrough.h"
 #include "core/writer_road.h"
 
 namespace {
@@ -44,7 +45,9 @@ int run_convert(arguments& args) {
   job.tags = take_tags(args);
   job.tags_on = !zhost::cli::take_flag(args, "--no-tags");
   job.numbered = zhost::cli::take_flag(args, "--numbered");
+  job.passthrough = zhost::cli::take_flag(args, "--passthrough");
   const zhost::mixer_settings tone = zhost::cli::take_mixer_settings(args);
+  if (tone.wanted() && job.passthrough) throw usage_error("--bass, --treble and --loudness need PCM, not --passthrough");
   // What names a row of the writer's option table is the writer's; the rest must be INPUT.
   arguments operands = args;
   if (const option_row* options = zhost::plugin_folder::options_after(writer)) {
@@ -55,7 +58,8 @@ int run_convert(arguments& args) {
   zhost::cli::expect_operands(operands, 1, "one INPUT file");
   job.input_path = operands[0];
 
-  std::unique_ptr<zhost::pcm_input> input = zhost::open_pcm_input(job.input_path, folder);
+  std::unique_ptr<zhost::pcm_input> input = job.passthrough ? zhost::open_compressed_input(job.input_path, folder)
+                                                            : zhost::open_pcm_input(job.input_path, folder);
   std::unique_ptr<zhost::mixer_road> mixer;
   if (tone.wanted()) {
     std::string error;
@@ -74,12 +78,14 @@ const zhost::cli::registrar convert_command{
     {"convert", "write INPUT through a disk writer (out_reopen, out_write, out_close)",
      "usage: zhost convert [--plugins DIR] INPUT --writer NAME [writer options]\n"
      "                     [--title T --artist A --album B --year Y --comment C --genre G --track N]\n"
-     "                     [--no-tags] [--numbered] [--bass N] [--treble N] [--loudness]\n"
+     "                     [--no-tags] [--numbered] [--passthrough] [--bass N] [--treble N] [--loudness]\n"
      "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM) or an MP3 file (through\n"
      "  the dec_mpegaudio plug-in). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options\n"
      "  are the words that name a row of that writer's option table, such as -oggv_br 160; they\n"
      "  are parsed as the player parses them. The output is created in the current directory.\n"
      "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n"
+     "  --passthrough hands the writer an MP3 input's frames unchanged (the writer must store them).\n"
+     "  When the writer lowers the sample rate, the input is resampled (libsoxr, high quality).\n"
      "  --bass N, --treble N (0 to 100, centre 50) and --loudness play the PCM through the mixer\n"
      "  functions (MxToneBass, MxToneHigh, MxToneLoud) in the form the writer asked for, before\n"
      "  out_write: delayed by the equaliser, with the start of the stream dropped.\n",
