@@ -7,6 +7,7 @@
 #include "core/decode_run.h"
 #include "core/decoder_stream.h"
 #include "core/file_bytes.h"
+#include "core/infile_render.h"
 #include "core/wav_reader.h"
 
 namespace zhost {
@@ -15,7 +16,8 @@ namespace {
 
 class wav_input : public pcm_input {
  public:
-  explicit wav_input(wav_audio audio) : audio_(std::move(audio)) {}
+  explicit wav_input(wav_audio audio, std::optional<std::string> title = std::nullopt)
+      : audio_(std::move(audio)), title_(std::move(title)) {}
 
   pcm_layout layout() const override {
     pcm_layout layout;
@@ -26,6 +28,7 @@ class wav_input : public pcm_input {
   }
   uint32_t sample_rate() const override { return audio_.sample_rate; }
   uint64_t total_frames() const override { return audio_.frames(); }
+  std::optional<std::string> title() const override { return title_; }
 
   std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) override {
     const uint64_t frames = std::min<uint64_t>(max_frames, audio_.frames() - next_frame_);
@@ -51,6 +54,7 @@ class wav_input : public pcm_input {
   }
 
   wav_audio audio_;
+  std::optional<std::string> title_;
   uint64_t next_frame_ = 0;
   std::vector<float> floats_;
   std::vector<int16_t> ints_;
@@ -104,6 +108,10 @@ wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_fold
 std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder& folder) {
   if (const uint32_t codec = codec_for_path(path); codec != 0)
     return std::make_unique<wav_input>(decode_whole_file(path, codec, folder));
+  if (const module_match infile = folder.find_infile(path)) {
+    infile_render rendered = render_infile(*infile.table<infile_module_table>(), path);
+    return std::make_unique<wav_input>(std::move(rendered.audio), std::move(rendered.title));
+  }
   std::string error;
   std::optional<wav_audio> audio = read_wav_file(path, &error);
   if (!audio) throw std::runtime_error(error);

@@ -88,6 +88,17 @@ TEST_F(ZhostTone, ConvertTurnsTrebleDownBeforeTheWriter) {
   EXPECT_LT(band_rms(path("down.wav"), MIXED_LEAD, 20, 60) / band_rms(path("in.wav"), 0, 20, 60), 0.05);
 }
 
+TEST_F(ZhostTone, TrackerModuleThroughTheInfileRoadTurnsBassUp) {
+  SKIP_WITHOUT_MATERIAL("material/modules");
+  if (!fs::exists(fs::path(ZINTARO_PLUGIN_DIR) / "src_tracker.so")) GTEST_SKIP() << "src_tracker is not built";
+  const std::string module = quoted(test_support::material_path("material/modules/monsterz-music.s3m"));
+  ASSERT_EQ(run_command(zhost("decode " + module + " -o " + path("flat.wav"))).status, 0);
+  const auto result = run_command(zhost("decode " + module + " -o " + path("bass.wav") + " --bass 90"));
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(run_command("soxi -e " + path("bass.wav")).output, "Signed Integer PCM\n");
+  expect_band_gain(path("bass.wav"), path("flat.wav"), 30, 70, 20 * std::log10(std::pow(10.0, 40 / 50.0 * 0.6)));
+}
+
 TEST_F(ZhostTone, BadSettingsAreUsageErrorsAndAMissingMixerIsReported) {
   for (const std::string words : {"--bass 101", "--treble -1", "--bass x", "--loudness --passthrough"})
     EXPECT_EQ(run_command(zhost("decode " + path("in.wav") + " -o " + path("x.wav") + " " + words)).status, 2) << words;
