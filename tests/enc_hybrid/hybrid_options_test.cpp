@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/option_parser.h"
-#include "core/plugin_folder.h"
 #include "support/fresh_process.h"
+#include "support/loaded_writer.h"
 
 namespace zintaro::test {
 namespace {
 
 using test_support::in_fresh_process;
+using test_support::loaded_writer;
 
 struct wv_values {
   int32_t flags = 0;
@@ -22,49 +22,14 @@ struct wv_values {
   int32_t x = 0;
 };
 
-class loaded_wavp {
+// The WAVP writer and its variables, read back through the rows' pointers.
+class loaded_wavp : public loaded_writer {
  public:
-  loaded_wavp() : folder_(ZINTARO_PLUGIN_DIR) {
-    writer_ = folder_.find_module(MODULE_TYPE_OUTPUT, "WAVP");
-    if (writer_) rows_ = zhost::plugin_folder::options_after(writer_);
-  }
-  bool found() const { return rows_ != nullptr; }
-  const option_row* rows() const { return rows_; }
-
-  std::string parse(const std::vector<std::string>& words) {
-    const auto parsed = zhost::parse_option_words(rows_, words);
-    if (!parsed.ok()) return parsed.error;
-    return parsed.unmatched.empty() ? "" : "unmatched " + parsed.unmatched[0];
-  }
+  loaded_wavp() : loaded_writer("WAVP") {}
   wv_values read() const {
-    return {*static_cast<const int32_t*>(rows_[0].variable), *static_cast<const float*>(rows_[0].extra),
-            *static_cast<const int32_t*>(rows_[4].extra)};
+    return {*static_cast<const int32_t*>(rows()[0].variable), *static_cast<const float*>(rows()[0].extra),
+            *static_cast<const int32_t*>(rows()[4].extra)};
   }
-  // One output file, opened and closed (a real file in the current folder).
-  bool write_one_file() {
-    pei entry{};
-    entry.source_path = "OPTIONS.WAV";
-    entry_holder holder{};
-    holder.entry_pei = &entry;
-    aui output{};
-    output.sample_rate = 44100;
-    output.channels = 2;
-    output.sample_format = SAMPLE_FORMAT_INTEGER;
-    output.bits_per_sample = 16;
-    output.bytes_per_sample = 2;
-    output.holder = &holder;
-    output.entry = &entry;
-    const auto& table = *writer_.table<output_module_table>();
-    table.out_clear(&output);
-    if (table.out_reopen(&output) != 0) return false;
-    table.out_close(&output);
-    return true;
-  }
-
- private:
-  zhost::plugin_folder folder_;
-  zhost::module_match writer_;
-  const option_row* rows_ = nullptr;
 };
 
 std::string differences(const wv_values& got, const wv_values& want) {
@@ -78,28 +43,13 @@ std::string differences(const wv_values& got, const wv_values& want) {
 TEST(HybridOptions, EveryRowOrsItsFlagIntoOneVariable) {
   loaded_wavp wavp;
   ASSERT_TRUE(wavp.found());
-  const struct {
-    const char* name;
-    uint32_t flags;
-    int32_t value;
-    bool extra;
-  } rows[] = {{"wv_b", 0xB04, 0x8, true},
-              {"wv_f", 0x800, 0x600, false},
-              {"wv_h", 0x800, 0x1800, false},
-              {"wv_m", 0x800, 0x8000000, false},
-              {"wv_x", 0xB01, 0x2000000, true}};
-  const option_row* table = wavp.rows();
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    SCOPED_TRACE(rows[i].name);
-    ASSERT_NE(table[i].name, nullptr);
-    EXPECT_STREQ(table[i].name, rows[i].name);
-    EXPECT_EQ(table[i].flags, rows[i].flags);
-    EXPECT_EQ(table[i].value, rows[i].value);
-    EXPECT_EQ(table[i].extra != nullptr, rows[i].extra);
-    EXPECT_EQ(table[i].variable, table[0].variable);
-  }
-  EXPECT_EQ(table[5].name, nullptr);
-  EXPECT_EQ(table[5].variable, nullptr);
+  const test_support::expected_option_row rows[] = {{"wv_b", 0xB04, 0x8, true},
+                                                    {"wv_f", 0x800, 0x600, false},
+                                                    {"wv_h", 0x800, 0x1800, false},
+                                                    {"wv_m", 0x800, 0x8000000, false},
+                                                    {"wv_x", 0xB01, 0x2000000, true}};
+  test_support::expect_option_rows(wavp.rows(), rows);
+  for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(wavp.rows()[i].variable, wavp.rows()[0].variable);
 }
 
 TEST(HybridOptions, TheFirstOpenClampsTheValuesForTheDeliverablesLife) {

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/option_parser.h"
-#include "core/plugin_folder.h"
 #include "enc_vorbis/vorbis_test_support.h"
+#include "support/loaded_writer.h"
 
 namespace zintaro::test {
 namespace {
@@ -26,50 +25,22 @@ struct oggv_values {
   const char* tecp = nullptr;
 };
 
-class loaded_oggv {
+// The OGGV writer and its variables, read back through the rows' pointers.
+class loaded_oggv : public test_support::loaded_writer {
  public:
-  loaded_oggv() : folder_(ZINTARO_PLUGIN_DIR) {
-    writer_ = folder_.find_module(MODULE_TYPE_OUTPUT, "OGGV");
-    if (writer_) rows_ = zhost::plugin_folder::options_after(writer_);
-  }
-  bool found() const { return rows_ != nullptr; }
-  const option_row* rows() const { return rows_; }
-  const output_module_table& table() const { return *writer_.table<output_module_table>(); }
-
-  std::string parse(const std::vector<std::string>& words) {
-    const auto parsed = zhost::parse_option_words(rows_, words);
-    if (!parsed.ok()) return parsed.error;
-    return parsed.unmatched.empty() ? "" : "unmatched " + parsed.unmatched[0];
-  }
+  loaded_oggv() : loaded_writer("OGGV") {}
   oggv_values read() const {
+    const option_row* row = rows();
     oggv_values v;
-    v.br = *static_cast<const int32_t*>(rows_[0].variable);
-    v.enq = *static_cast<const float*>(rows_[1].variable);
-    v.ccp = *static_cast<const int32_t*>(rows_[2].variable);
-    v.cbr = *static_cast<const int32_t*>(rows_[3].variable);
-    v.lpf = *static_cast<const float*>(rows_[4].variable);
-    v.tn8 = *static_cast<const int32_t*>(rows_[5].variable);
-    v.tecp = *static_cast<const char* const*>(rows_[6].extra);
+    v.br = *static_cast<const int32_t*>(row[0].variable);
+    v.enq = *static_cast<const float*>(row[1].variable);
+    v.ccp = *static_cast<const int32_t*>(row[2].variable);
+    v.cbr = *static_cast<const int32_t*>(row[3].variable);
+    v.lpf = *static_cast<const float*>(row[4].variable);
+    v.tn8 = *static_cast<const int32_t*>(row[5].variable);
+    v.tecp = *static_cast<const char* const*>(row[6].extra);
     return v;
   }
-  // One output file, opened and closed (a real file in the current folder).
-  bool write_one_file() {
-    pei entry{};
-    entry.source_path = "OPTIONS.WAV";
-    aui output{};
-    output.sample_rate = 44100;
-    output.channels = 2;
-    output.entry = &entry;
-    table().out_clear(&output);
-    if (table().out_reopen(&output) != 0) return false;
-    table().out_close(&output);
-    return true;
-  }
-
- private:
-  zhost::plugin_folder folder_;
-  zhost::module_match writer_;
-  const option_row* rows_ = nullptr;
 };
 
 std::string differences(const oggv_values& got, const oggv_values& want) {
@@ -89,26 +60,13 @@ std::string differences(const oggv_values& got, const oggv_values& want) {
 TEST(VorbisOptions, TableRowsAreTheWritersOptions) {
   loaded_oggv oggv;
   ASSERT_TRUE(oggv.found());
-  const struct {
-    const char* name;
-    uint32_t flags;
-    int32_t value;
-    bool extra;
-  } rows[] = {{"oggv_br", 0x101, 0, false},  {"oggv_enq", 0x104, 0, false}, {"oggv_ccp", 0x000, 1, false},
-              {"oggv_cbr", 0x000, 1, false}, {"oggv_lpf", 0x104, 0, false}, {"oggv_tn8", 0x000, 1, false},
-              {"oggv_tecp", 0x340, 0, true}};
+  const test_support::expected_option_row rows[] = {
+      {"oggv_br", 0x101, 0, false},  {"oggv_enq", 0x104, 0, false}, {"oggv_ccp", 0x000, 1, false},
+      {"oggv_cbr", 0x000, 1, false}, {"oggv_lpf", 0x104, 0, false}, {"oggv_tn8", 0x000, 1, false},
+      {"oggv_tecp", 0x340, 0, true}};
+  test_support::expect_option_rows(oggv.rows(), rows);
   const option_row* table = oggv.rows();
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    SCOPED_TRACE(rows[i].name);
-    ASSERT_NE(table[i].name, nullptr);
-    EXPECT_STREQ(table[i].name, rows[i].name);
-    EXPECT_EQ(table[i].flags, rows[i].flags);
-    EXPECT_EQ(table[i].value, rows[i].value);
-    EXPECT_EQ(table[i].extra != nullptr, rows[i].extra);
-  }
   EXPECT_EQ(table[6].variable, table[5].variable) << "naming a page switches the conversion back on";
-  EXPECT_EQ(table[7].name, nullptr);
-  EXPECT_EQ(table[7].variable, nullptr);
 }
 
 TEST(VorbisOptions, EachRowStoresWhatTheCommandLineSays) {
