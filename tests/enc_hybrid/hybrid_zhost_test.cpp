@@ -172,5 +172,29 @@ TEST_F(HybridConvert, OutputNamedLikeItsSourceIsRefusedWithTheOneLine) {
   EXPECT_TRUE(read_file(dir / "song.wv") == before);
 }
 
+TEST_F(HybridConvert, HelpAndDescriptorAreTheWritersOwn) {
+  const std::string dashes(79, '-');
+  const auto help = run_command(quoted(ZINTARO_ZHOST) + " help-writer --plugins " + quoted(ZINTARO_PLUGIN_DIR) + " WAVP");
+  ASSERT_EQ(help.status, 0) << help.output;
+  EXPECT_EQ(help.output, dashes + "\n" +
+                             "WAVP : WavPack v4.31 encoder output plugin (disk writer) v1.54\n"
+                             "\n"
+                             "Available options (use in the command line of Zintaro):\n"
+                             " -wv_b NUM  : hybrid/lossy encoding (NUM = 2.0-23.9 or 24-9600)\n"
+                             " -wv_f      : fastest encoding (worse compression)\n"
+                             " -wv_h      : best compression (slower encoding)\n"
+                             " -wv_m      : add MD5 checksum\n"
+                             " -wv_x NUM  : extra encoding (NUM = 1-6)\n" +
+                             dashes + "\n");
+  const auto info = run_command(quoted(ZINTARO_ZHOST) + " info " + quoted(std::string(ZINTARO_PLUGIN_DIR) + "/enc_hybrid.so"));
+  ASSERT_EQ(info.status, 0) << info.output;
+  EXPECT_NE(info.output.find("module 0: output \"WAVP\" (type 0x800, version 0x160)\n"
+                             "  extension \"WV\", out_flags 0x51\n"
+                             "  slots: out_clear out_clear2(=out_clear) out_help out_close out_reopen out_write\n"
+                             "module 1: options (no name) (type 0x100, version 0x153)"),
+            std::string::npos)
+      << info.output;
+}
+
 }  // namespace
 }  // namespace zintaro::test
