@@ -9,6 +9,8 @@
 #include "core/decoder_stream.h"
 #include "core/file_bytes.h"
 #include "core/host_services.h"
+#include "core/id3v2.h"
+#include "core/mpeg_frame_end.h"
 
 namespace zhost {
 
@@ -23,8 +25,12 @@ struct decode_job {
   phase state = phase::first_frame;
   bool failed = false;
   unsigned stream_errors = 0;
+  bool output_after_loss = false;    // the module lost the stream and then delivered again
+  size_t bytes_after_frames = 0;     // MPEG input: what follows its last frame
   std::vector<float> samples;
 };
+
+const char* const lost_stream = "the decoder lost the stream (MODULE_ERR_STREAM)";
 
 void say(const decode_job& job, const std::string& line) {
   std::fprintf(stderr, "zhost decode: %s: %s\n", job.request.input.c_str(), line.c_str());
@@ -68,10 +74,14 @@ void start_playback(decode_job& job, const decode_options& options) {
 void decode_call(decode_job& job, const decode_options& options) {
   const decode_step step = job.stream->decode();
   if (step.result == MODULE_ERR_STREAM) {
-    if (job.stream_errors++ == 0) say(job, "the decoder lost the stream (MODULE_ERR_STREAM)");
+    ++job.stream_errors;
   } else if (step.result != MODULE_OK && step.result != MODULE_ERR_NO_DATA && step.result != MODULE_ERR_NO_OUTPUT) {
     fail(job, "dec_decode returned " + std::to_string(step.result));
     return;
+  }
+  if (step.count && job.stream_errors && !job.output_after_loss) {
+    job.output_after_loss = true;
+    say(job, lost_stream);
   }
   if (step.count) {
     bool written;
@@ -142,6 +152,8 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
       fail(*job, "cannot read the file");
       continue;
     }
+    if (codec == 0x50 || codec == 0x55)
+      job->bytes_after_frames = bytes_after_mpeg_frames(bytes.data(), bytes.size(), leading_id3v2_bytes(bytes.data(), bytes.size()));
     register_input_file(job->request.input);
     if (resolves_to_input_file(job->request.output)) {
       fail(*job, "the output " + job->request.output + " is an input file");
@@ -178,7 +190,13 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
       if (!job->stream->faults().empty()) job->failed = true;
     }
     if (!job->writer.close()) job->failed = true;
-    if (job->stream_errors) job->failed = true;
+    // Lost only in what follows the last frame: no audio is missing, as for a trailing tag.
+    if (job->stream_errors && !job->output_after_loss && job->bytes_after_frames) {
+      say(*job, std::to_string(job->bytes_after_frames) + " bytes after the last frame are not audio");
+    } else if (job->stream_errors) {
+      if (!job->output_after_loss) say(*job, lost_stream);
+      job->failed = true;
+    }
     if (job->failed) status = 1;
   }
   return status;

@@ -20,7 +20,7 @@ int32_t pass_frame_through(mpeg_stream_state& state, audio_record& audio) {
 
 int32_t mpegaudio_decode(audio_record* audio, stream_record* stream) {
   mpeg_stream_state& state = state_of(audio);
-  if (audio->decoder_flags & DECODER_FLAG_PASSTHROUGH) {
+  if (audio->decoder_options & DECODER_OPTION_PASSTHROUGH) {
     stream->bytes_used = byte_buffer_put(state.input, stream->buffer, stream->buffer_fill);
     return pass_frame_through(state, *audio);
   }

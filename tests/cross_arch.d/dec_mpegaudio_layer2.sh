@@ -9,7 +9,10 @@ x86=$1 x64=$2 work=$3/dec_mpegaudio_layer2
 mkdir -p "$work"
 [ -x "$x64/zhost" ] && [ -x "$x86/zhost" ] || { echo "zhost missing, layer II check skipped"; exit 0; }
 shared=$ZINTARO_SHARED_DIR
+. tests/material.sh
 inputs=()
+missing=$(material_missing conformance/mpeg-audio)
+[ -z "$missing" ] || echo "layer II conformance streams skipped: $missing"
 for name in l2-fl16 l2-test32; do
   [ -f "$shared/conformance/mpeg-audio/$name.bit" ] && rm -f "$work/$name.mp2" &&
     cp "$shared/conformance/mpeg-audio/$name.bit" "$work/$name.mp2" && inputs+=("$work/$name.mp2")

@@ -9,7 +9,10 @@ x86=$1 x64=$2 work=$3/dec_mpegaudio_layer3
 mkdir -p "$work"
 [ -x "$x64/zhost" ] && [ -x "$x86/zhost" ] || { echo "zhost missing, layer III check skipped"; exit 0; }
 shared=$ZINTARO_SHARED_DIR
+. tests/material.sh
 inputs=()
+missing=$(material_missing conformance/mpeg-audio)
+[ -z "$missing" ] || echo "layer III conformance streams skipped: $missing"
 for name in l3-compl l3-he_mode l3-sin1k0db; do
   [ -f "$shared/conformance/mpeg-audio/$name.bit" ] && rm -f "$work/$name.mp3" && cp "$shared/conformance/mpeg-audio/$name.bit" "$work/$name.mp3" &&
     inputs+=("$work/$name.mp3")

@@ -12,14 +12,22 @@ for tree in "$x86" "$x64"; do
     { echo "enc_lossless: $tree has no zhost or no enc_lossless plug-in"; exit 1; }
 done
 shared=$ZINTARO_SHARED_DIR
+. tests/material.sh
 
 # Inputs: a real recording, and a synthetic 6-channel stream whose length ends in a short block.
-flac -d -s -f -o "$work/amen.wav" "$shared/material/music/sonicpi-loop_amen_full.flac"
+inputs=(six)
+missing=$(material_missing material/music)
+if [ -z "$missing" ]; then
+  flac -d -s -f -o "$work/amen.wav" "$shared/material/music/sonicpi-loop_amen_full.flac"
+  inputs=(amen six)
+else
+  echo "enc_lossless real recording skipped: $missing"
+fi
 sox -n -r 48000 -c 6 -b 16 "$work/six.wav" synth 2.013 sine 440 sine 97 pinknoise square 55 brownnoise sine 3000 \
   gain -3
 
 status=0
-for input in amen six; do
+for input in "${inputs[@]}"; do
   for level in 1 2 3 4 5 6 7 8 9 10 11 12; do
     case $input in six) case $level in 1|5|8|12) ;; *) continue ;; esac ;; esac
     for arch in x86 x64; do

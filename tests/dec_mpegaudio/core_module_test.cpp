@@ -116,20 +116,41 @@ TEST_F(MpegModule, PassThroughHandsOverEveryFrameUnchanged) {
     frames.push_back(core_test::silent_frame(f, uint8_t(0xA0 + i)));
     input.insert(input.end(), frames.back().begin(), frames.back().end());
   }
-  module_driver d(input, 1, 0x50);
-  d.block = 100;
-  ASSERT_EQ(d.open(DECODER_OPTION_PASSTHROUGH), MODULE_OK);
-  EXPECT_TRUE(d.audio.decoder_flags & DECODER_FLAG_PASSTHROUGH);
-  ASSERT_EQ(d.first_frame(), MODULE_OK);
-  std::vector<std::vector<uint8_t>> out;
-  for (int calls = 0; calls < 200 && out.size() < frames.size(); ++calls) {
-    if (d.decode_call() != MODULE_OK || d.audio.pcm_count == 0) continue;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(d.pcm.data());
-    out.emplace_back(bytes, bytes + d.audio.pcm_count);
+  // The option chooses pass-through at every call; decoder_flags only reports what open saw.
+  struct choice_case {
+    const char* name;
+    uint32_t flags_before_open, options_at_open, options_after_open;
+    bool passed_through;
+  } cases[] = {
+      {"asked at open", 0, DECODER_OPTION_PASSTHROUGH, DECODER_OPTION_PASSTHROUGH, true},
+      {"flag left from an earlier stream", DECODER_FLAG_PASSTHROUGH, 0, 0, false},
+      {"asked after open", 0, 0, DECODER_OPTION_PASSTHROUGH, true},
+  };
+  for (const choice_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    module_driver d(input, 1, 0x50);
+    d.block = 100;
+    d.audio.decoder_flags = c.flags_before_open;
+    ASSERT_EQ(d.open(c.options_at_open), MODULE_OK);
+    EXPECT_EQ((d.audio.decoder_flags & DECODER_FLAG_PASSTHROUGH) != 0,
+              (c.flags_before_open | c.options_at_open) != 0);
+    d.audio.decoder_options = c.options_after_open;
+    ASSERT_EQ(d.first_frame(), MODULE_OK);
+    std::vector<std::vector<uint8_t>> out;
+    for (int calls = 0; calls < 200 && out.size() < frames.size(); ++calls) {
+      if (d.decode_call() != MODULE_OK || d.audio.pcm_count == 0) continue;
+      const auto* bytes = reinterpret_cast<const uint8_t*>(d.pcm.data());
+      out.emplace_back(bytes, bytes + d.audio.pcm_count * (c.passed_through ? 1 : sizeof(float)));
+    }
+    if (!c.passed_through) {
+      ASSERT_FALSE(out.empty());
+      EXPECT_EQ(out[0].size(), size_t{d.audio.pcm_block} * d.audio.out_channels * sizeof(float)) << "a decoded frame";
+      continue;
+    }
+    // The frame at which the first frame stopped (the third) is the first one passed through.
+    ASSERT_EQ(out.size(), frames.size() - 2);
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], frames[i + 2]) << i;
   }
-  // The frame at which the first frame stopped (the third) is the first one passed through.
-  ASSERT_EQ(out.size(), frames.size() - 2);
-  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], frames[i + 2]) << i;
 }
 
 TEST_F(MpegModule, DecodedLayer2FramesComeOutWhole) {

@@ -63,6 +63,7 @@ class SynthStage : public ::testing::Test {
 };
 
 TEST_F(SynthStage, MatchesTheStandardFilterMonoAndStereo) {
+  SKIP_WITHOUT_MATERIAL(core_test::window_file_folder);
   const std::vector<long double> d = window_from_file();
   ASSERT_EQ(d.size(), 512u);
   std::mt19937 random(7);

@@ -96,6 +96,7 @@ TEST(MpegTables, KnownCodewordsDecodeToTheirValues) {
 }
 
 TEST(MpegTables, SynthesisWindowKeepsItsSymmetryAndRows) {
+  SKIP_WITHOUT_MATERIAL(core_test::window_file_folder);
   const std::vector<double> d = core_test::window_file_values();
   ASSERT_EQ(d.size(), 512u);
   for (int j = 1; j <= 15; ++j)
@@ -154,10 +155,11 @@ TEST(MpegTables, BandTablesCoverTheGranule) {
 }
 
 TEST(MpegTables, GeneratedSourcesMatchTheGenerator) {
+  SKIP_WITHOUT_MATERIAL("mpeg-tables");
   const std::string out = std::string(ZINTARO_BUILD_DIR) + "/mpeg_tables_check";
   const std::string source = ZINTARO_SOURCE_DIR;
   const std::string command = "mkdir -p " + out + " && python3 " + source + "/tools/gen_mpeg_tables.py " +
-                              ZINTARO_SHARED_DIR + "/mpeg-tables " + out;
+                              test_support::material_path("mpeg-tables") + " " + out;
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const char* name : {"tables_huffman.cpp", "tables_synth_window.cpp", "tables_layer2.cpp", "tables_layer3.cpp"})
     EXPECT_EQ(read_file(out + "/" + name), read_file(source + "/plugins/dec_mpegaudio/" + name)) << name;

@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "support/test_material.h"
+
 namespace core_test {
 
 // Entries look like "D[ 17]=-0.000091553"; the result is empty when the file is not whole.
+// The folder that holds it, for the tests' SKIP_WITHOUT_MATERIAL.
+inline const char* const window_file_folder = "mpeg-tables";
+
 inline std::vector<double> window_file_values() {
-  std::ifstream in(std::string(ZINTARO_SHARED_DIR) + "/mpeg-tables/dewindow");
+  std::ifstream in(test_support::material_path(window_file_folder) + "/dewindow");
   std::ostringstream text;
   text << in.rdbuf();
   const std::string s = text.str();

@@ -27,6 +27,7 @@ void expect_within_bound(const std::vector<float>& ours, size_t our_start, const
 class Conformance : public ::testing::TestWithParam<conformance_stream> {};
 
 TEST_P(Conformance, MatchesTheReferenceDecoder) {
+  SKIP_WITHOUT_MATERIAL(conformance_folder);
   const conformance_stream& c = GetParam();
   const std::string path = conformance_dir() + "/" + c.name + ".bit";
   // Layer II streams go to the module as the player's parser names them.

@@ -1,9 +1,9 @@
 // Files made at test time by lame and twolame, decoded through the plug-in as the player does,
-// against mpg123's float decoding of the same file (every frame, no gapless trimming) shifted by
-// the encoder delay in the file's LAME tag. Tolerance: at most 1 LSB of the 16-bit scale at any
-// sample and 0.1 LSB RMS (the two decoders differ only in rounding; a wrong table entry, band or
-// stereo step costs hundreds of LSB). Files with a LAME tag must also come out at exactly the
-// source's length.
+// against mpg123's float decoding of the same file: its gapless output for files with a LAME
+// tag, which must also come out at exactly the source's length and line up with the source at
+// lag 0, and every frame for files without one. Tolerance: at most 1 LSB of the 16-bit scale at
+// any sample and 0.1 LSB RMS (the two decoders differ only in rounding; a wrong table entry, band
+// or stereo step costs hundreds of LSB).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "harness/metrics.h"
 #include "harness/mpeg_frames.h"
 #include "harness/peer_tools.h"
+#include "support/test_material.h"
 
 namespace {
 
@@ -83,26 +84,23 @@ TEST_P(PeerFiles, MatchMpg123AndKeepTheSourceLength) {
   ASSERT_TRUE(ours.ok) << ours.via;
   ASSERT_EQ(ours.sample_rate, c.rate);
   ASSERT_EQ(ours.channels, c.channels);
-  const std::vector<float> peer = mpg123_decode(file);
-  ASSERT_FALSE(peer.empty());
-
   const auto first = walk_frames(bytes, id3v2_total_size(bytes));
   ASSERT_FALSE(first.empty());
-  const auto tag = find_lame_tag(bytes, first.front());
-  size_t shift = 0;
-  if (tag) {
-    shift = static_cast<size_t>(tag->delay) * c.channels;
+  const bool gapless = find_lame_tag(bytes, first.front()).has_value();
+  EXPECT_EQ(gapless, !layer2) << "lame writes a LAME tag, twolame none";
+  const std::vector<float> peer = gapless ? mpg123_gapless_decode(file) : mpg123_decode(file);
+  ASSERT_FALSE(peer.empty());
+  if (gapless) {
     EXPECT_EQ(ours.samples.size(), static_cast<size_t>(spec.frames) * c.channels) << "length after trimming";
-  } else {
-    EXPECT_EQ(ours.samples.size(), peer.size());
+    // Sample-aligned with the source (aperiodic: chirps, noise and clicks).
+    const std::vector<float> source = channel_of(make_test_signal(spec), c.channels, 0);
+    EXPECT_EQ(best_lag(source, channel_of(ours.samples, c.channels, 0), spec.frames / 2, 4096, 1200), 0);
   }
-  ASSERT_GE(peer.size(), shift + ours.samples.size());
+  ASSERT_EQ(ours.samples.size(), peer.size());
   // Compared from the first sample: a delay of a whole frame or more (MPEG-2 and 2.5) must not
   // cost the first output frame its overlap, reservoir or synthesis history.
-  const size_t from = 0;
-  ASSERT_GT(ours.samples.size(), from);
-  const difference d = compare(ours.samples, from, peer, shift + from, ours.samples.size() - from, false);
-  EXPECT_LE(d.max_abs, peer_max_lsb) << "worst at sample " << from + d.worst_index;
+  const difference d = compare(ours.samples, 0, peer, 0, ours.samples.size(), false);
+  EXPECT_LE(d.max_abs, peer_max_lsb) << "worst at sample " << d.worst_index;
   EXPECT_LE(d.rms, peer_rms_lsb);
 }
 
@@ -116,7 +114,8 @@ TEST(PeerMaterial, MachineWarsMatchesMpg123) {
   const std::filesystem::path material = std::filesystem::path(ZINTARO_BUILD_DIR).parent_path() / "debian-material";
   const std::filesystem::path file = material / "files/usr/share/games/asc/music/machine_wars.mp3";
   if (!std::filesystem::exists(file)) {
-    const std::string script = std::string(ZINTARO_SHARED_DIR) + "/material/fetch-debian-material.sh";
+    SKIP_WITHOUT_MATERIAL("material");
+    const std::string script = test_support::material_path("material") + "/fetch-debian-material.sh";
     const int status = run_command("bash " + quoted(script) + " " + quoted(material.string()),
                                    (material.string() + ".fetch.log"));
     if (status != 0 || !std::filesystem::exists(file))
@@ -124,15 +123,10 @@ TEST(PeerMaterial, MachineWarsMatchesMpg123) {
   }
   const decoded_file ours = decode_file(file.string());
   ASSERT_TRUE(ours.ok) << ours.via;
-  const std::vector<float> peer = mpg123_decode(file.string());
-  const std::vector<uint8_t> bytes = read_file(file.string());
-  const auto frames = walk_frames(bytes, id3v2_total_size(bytes));
-  ASSERT_FALSE(frames.empty());
-  const auto tag = find_lame_tag(bytes, frames.front());
-  const size_t shift = tag ? static_cast<size_t>(tag->delay) * ours.channels : 0;
+  const std::vector<float> peer = mpg123_gapless_decode(file.string());
   ASSERT_GT(ours.samples.size(), 0u);
-  ASSERT_GE(peer.size(), shift + ours.samples.size());
-  const difference d = compare(ours.samples, 0, peer, shift, ours.samples.size(), false);
+  ASSERT_GE(peer.size(), ours.samples.size());
+  const difference d = compare(ours.samples, 0, peer, 0, ours.samples.size(), false);
   EXPECT_LE(d.max_abs, peer_max_lsb) << "worst at sample " << d.worst_index;
   EXPECT_LE(d.rms, peer_rms_lsb);
 }

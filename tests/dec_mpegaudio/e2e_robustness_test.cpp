@@ -21,7 +21,8 @@ struct source {
   std::vector<uint8_t> bytes;
 };
 
-std::vector<source> sources() {
+// Streams that the peer encoders make here.
+std::vector<source> encoded_sources() {
   std::vector<source> out;
   const auto add_encoded = [&](const std::string& name, bool layer2, uint32_t rate, uint32_t channels,
                                const std::string& args) {
@@ -40,10 +41,16 @@ std::vector<source> sources() {
   add_encoded("mpeg25_mono", false, 8000, 1, "-b 16 -m m");
   add_encoded("layer2_joint", true, 48000, 2, "-b 128 -m j");
   add_encoded("layer2_lsf_mono", true, 16000, 1, "-b 32 -m m");
+  return out;
+}
+
+// The first 20000 bytes of some conformance streams (from the test material folder).
+std::vector<source> conformance_sources() {
+  std::vector<source> out;
   for (const char* name : {"l3-compl", "l3-he_mode", "l2-fl16"}) {
     std::vector<uint8_t> b = read_file(conformance_dir() + "/" + name + ".bit");
     if (b.size() > 20000) b.resize(20000);
-    out.push_back({name, name[1] == '2' ? 0x50u : 0x55u, b});
+    if (!b.empty()) out.push_back({name, name[1] == '2' ? 0x50u : 0x55u, b});
   }
   return out;
 }
@@ -55,6 +62,7 @@ struct damage {
 
 std::vector<damage> damaged_copies(const std::vector<uint8_t>& original, uint32_t seed) {
   std::vector<damage> out;
+  if (original.empty()) return out;  // nothing to damage, and every position below is taken modulo the size
   uint32_t state = seed * 2654435761u + 1;
   const auto next = [&] { return state = state * 1664525u + 1013904223u; };
   for (int rate : {2000, 300, 40}) {  // one flipped bit per `rate` bytes
@@ -81,12 +89,11 @@ std::vector<damage> damaged_copies(const std::vector<uint8_t>& original, uint32_
   return out;
 }
 
-TEST(Robustness, DamagedFilesDecodeWithoutHarm) {
-  REQUIRE_PLUGIN();
+// Each source's damaged copies take their seeds from `round` onwards.
+void expect_damaged_copies_decode_without_harm(const std::vector<source>& sources, uint32_t round) {
   const uint32_t eq_hz[] = {60, 250, 1000, 4000, 12000, 22050};
   const float eq_gain[] = {2.0f, 0.5f, 1.5f, 0.25f, 3.0f, 1.0f};
-  uint32_t round = 0;
-  for (const source& s : sources()) {
+  for (const source& s : sources) {
     for (const damage& d : damaged_copies(s.bytes, ++round)) {
       SCOPED_TRACE(s.name + " " + d.what);
       player_options o;
@@ -110,6 +117,17 @@ TEST(Robustness, DamagedFilesDecodeWithoutHarm) {
       for (size_t k = 32; k < levels.size(); ++k) EXPECT_EQ(levels[k], 0) << "level " << k << " lies beyond the subbands";
     }
   }
+}
+
+TEST(Robustness, DamagedFilesDecodeWithoutHarm) {
+  REQUIRE_PLUGIN();
+  expect_damaged_copies_decode_without_harm(encoded_sources(), 0);
+}
+
+TEST(Robustness, DamagedConformanceStreamsDecodeWithoutHarm) {
+  REQUIRE_PLUGIN();
+  SKIP_WITHOUT_MATERIAL(conformance_folder);
+  expect_damaged_copies_decode_without_harm(conformance_sources(), 5);  // seeds as after the five encoded files
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Gapless playback through the plug-in: the encoder delay and padding of a byte-patched LAME
-// tag are trimmed exactly, whatever block size the player feeds, and the carry-over joins two
-// halves of one encoding into exactly the samples of the whole.
+// tag are trimmed exactly, together with the layer III decoder's own delay of 529 samples,
+// whatever block size the player feeds and whatever follows the last frame, and the carry-over
+// joins two halves of one encoding into exactly the samples of the whole.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -15,6 +16,11 @@ namespace {
 using namespace mpeg_test;
 
 constexpr uint8_t nogap_follows = 0x40, nogap_continues = 0x80;
+constexpr int decoder_delay = 529;  // layer III: output lags input by 528 + 1 samples
+
+// Samples per channel that the decoder cuts for a tag's delay and padding (0: nothing).
+int start_cut(int delay) { return delay > 0 ? delay + decoder_delay : 0; }
+int end_cut(int padding) { return padding > decoder_delay ? padding - decoder_delay : 0; }
 
 struct lame_file {
   std::vector<uint8_t> bytes;
@@ -78,7 +84,8 @@ std::vector<float> play(const std::vector<uint8_t>& bytes, size_t block = 4096) 
 
 struct trim_case {
   int delay, padding;
-  int trimmed_delay, trimmed_padding;  // what the decoder must cut (values above 3000 are not trimmed)
+  int trimmed_delay, trimmed_padding;  // what the decoder must cut: delay + 529, padding - 529
+                                       // (values above 3000 are not trimmed)
 };
 void PrintTo(const trim_case& c, std::ostream* os) { *os << "delay " << c.delay << " padding " << c.padding; }
 
@@ -110,28 +117,29 @@ TEST_P(TagTrimming, CutsExactlyTheTagsDelayAndPadding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TagTrimming,
-                         ::testing::Values(trim_case{576, 1000, 576, 1000},   // last frame shortened
-                                           trim_case{576, 1500, 576, 1500},   // last frame dropped, one before shortened
-                                           trim_case{576, 1152, 576, 1152},   // padding of exactly one frame
-                                           trim_case{1152, 0, 1152, 0},       // frames 1 and 2 not decoded
-                                           trim_case{1700, 2900, 1700, 2900}, // both ends over a frame boundary
+                         ::testing::Values(trim_case{576, 1000, 1105, 471},   // last frame shortened
+                                           trim_case{576, 2029, 1105, 1500},  // last frame dropped, one before shortened
+                                           trim_case{576, 1681, 1105, 1152},  // padding of exactly one frame
+                                           trim_case{623, 0, 1152, 0},        // frames 1 and 2 not output
+                                           trim_case{1700, 2900, 2229, 2371}, // both ends over a frame boundary
                                            trim_case{3001, 3001, 0, 0},       // out of range: no trimming
-                                           trim_case{1, 1, 1, 1}));
+                                           trim_case{1, 529, 530, 0},         // padding within the decoder delay
+                                           trim_case{1, 1, 530, 0}));
 
 TEST(GaplessTrimming, AudioThatFitsInOneFrameComesOutAtItsExactLength) {
-  // 300 samples: after lame's 576 samples of delay they all lie in the first audio frame, which
-  // the decoder trims at both ends.
-  const lame_file f = encode("one_frame", 44100, 300.0 / 44100);
+  // 40 samples: after lame's 576 samples of delay and the decoder's 529 they all lie in the
+  // first audio frame, which the decoder trims at both ends.
+  const lame_file f = encode("one_frame", 44100, 40.0 / 44100);
   REQUIRE_PLUGIN();
   REQUIRE_TOOL("lame");
-  ASSERT_EQ(f.source_frames, 300u);
+  ASSERT_EQ(f.source_frames, 40u);
   ASSERT_TRUE(f.tag.is_info);
   ASSERT_EQ(f.tag.delay, 576);
-  ASSERT_GE(f.tag.padding, 1152 - 576 - 300);
+  ASSERT_GE(f.tag.padding, 1152 - 576 - 40 + decoder_delay);
   const std::vector<float> full = play(with_tag(f, 0, 0));
   const std::vector<float> out = play(f.bytes);
-  ASSERT_EQ(out.size(), 300u * 2) << "the end trimming must not re-extend a start-trimmed frame";
-  for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], full[576 * 2 + i]);
+  ASSERT_EQ(out.size(), 40u * 2) << "the end trimming must not re-extend a start-trimmed frame";
+  for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], full[(576 + decoder_delay) * 2 + i]);
 }
 
 TEST(GaplessTrimming, APlayerThatKnowsTheStreamGetsNoTrimming) {
@@ -152,7 +160,8 @@ TEST(GaplessTrimming, APlayerThatKnowsTheStreamGetsNoTrimming) {
 struct block_case {
   const char* name;
   const char* lame_args;
-  int delay, padding;  // -1: as lame wrote them
+  int delay, padding;           // -1: as lame wrote them
+  size_t trailing_bytes = 0;    // data that is not a frame after the last one (a tag, say)
 };
 void PrintTo(const block_case& c, std::ostream* os) { *os << c.name; }
 
@@ -165,16 +174,28 @@ TEST_P(BlockSizes, GiveTheSameSamples) {
   REQUIRE_TOOL("lame");
   ASSERT_GT(f.frames.size(), 3u);
   ASSERT_GT(f.tag.flags_offset, 0u);
-  const std::vector<uint8_t> bytes =
+  std::vector<uint8_t> bytes =
       with_tag(f, c.delay < 0 ? f.tag.delay : c.delay, c.padding < 0 ? f.tag.padding : c.padding);
+  // Frames decoded minus what the tag's delay and padding cut (the Info frame is not audio).
+  const size_t audio_frames = walk_frames(bytes, 0).size() - 1;
+  const int delay = c.delay < 0 ? f.tag.delay : c.delay, padding = c.padding < 0 ? f.tag.padding : c.padding;
+  const size_t expected = (audio_frames * 1152 - start_cut(delay) - end_cut(padding)) * 2;
+  for (size_t i = 0; i < c.trailing_bytes; ++i) bytes.push_back(static_cast<uint8_t>('A' + i % 26));  // never a sync byte
   const std::string path = f.dir + "/patched.mp3";
   ASSERT_TRUE(write_file(path, bytes));
-  const int delay = c.delay < 0 ? f.tag.delay : c.delay, padding = c.padding < 0 ? f.tag.padding : c.padding;
   const decoded_file whole = decode_file(path, decode_options{1, bytes.size(), false, -1});
   ASSERT_TRUE(whole.ok) << whole.via;
-  // Frames decoded minus the tag's delay and padding (the Info frame is not audio).
-  const size_t audio_frames = walk_frames(bytes, 0).size() - 1;
-  EXPECT_EQ(whole.samples.size(), (audio_frames * 1152 - delay - padding) * 2);
+  EXPECT_EQ(whole.samples.size(), expected);
+  if (c.trailing_bytes) {
+    // The last frame keeps its audio, and the stand-in names what follows it in one line.
+    EXPECT_TRUE(whole.samples == play(f.bytes));
+    if (whole.via == "zhost") {
+      const std::vector<uint8_t> text = read_file(path + ".zhost.log");
+      const std::string log(text.begin(), text.end());
+      EXPECT_NE(log.find(std::to_string(c.trailing_bytes) + " bytes after the last frame are not audio"),
+                std::string::npos) << log;
+    }
+  }
   for (size_t block : {100, 417, 1000, 4096}) {
     const decoded_file part = decode_file(path, decode_options{1, block, false, -1});
     ASSERT_TRUE(part.ok) << part.via;
@@ -186,7 +207,8 @@ TEST_P(BlockSizes, GiveTheSameSamples) {
 INSTANTIATE_TEST_SUITE_P(Files, BlockSizes,
                          ::testing::Values(block_case{"cbr", "-b 128", -1, -1},
                                            block_case{"vbr_xing", "-V 0", -1, -1},  // frame lengths vary
-                                           block_case{"delay_without_padding", "-b 128", 576, 0}),
+                                           block_case{"delay_without_padding", "-b 128", 576, 0},
+                                           block_case{"trailing_data", "-b 128", -1, -1, 20000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GaplessCarryOver, TwoHalvesOfOneEncodingGiveTheWholeFile) {
@@ -196,6 +218,9 @@ TEST(GaplessCarryOver, TwoHalvesOfOneEncodingGiveTheWholeFile) {
   const size_t split = f.frames.size() / 2;
   const std::vector<float> whole = play(f.bytes);
   ASSERT_EQ(whole.size(), static_cast<size_t>(f.source_frames) * 2);
+  // The first half loses the delay and the decoder's 529 samples at its start and nothing at its
+  // end: its last 529 samples are still in the filterbank history, which the second half takes
+  // over, so that one trims no lag at its start and its padding less the lag at its end.
   const std::vector<uint8_t> first = cut(with_tag(f, 576, 0, nogap_follows), f, 1, split);
   const std::vector<uint8_t> second = cut(with_tag(f, 0, f.tag.padding, nogap_continues), f, split, f.frames.size());
 

@@ -180,6 +180,7 @@ TEST_F(Layer3Plugin, MonoMixIsTheMeanOfBothChannels) {
 // switches channel counts and uses mixed start and stop blocks; its reference holds each frame at
 // its own channel count, ours keeps the first frame's single channel.
 TEST_F(Layer3Plugin, ConformanceStreamsMeetTheFullAccuracyBound) {
+  SKIP_WITHOUT_MATERIAL(mpeg_test::conformance_folder);
   struct stream_case {
     const char* name;
     size_t extra_samples;  // ours beyond the reference: the last frame it lacks

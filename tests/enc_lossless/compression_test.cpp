@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flac_tools.h"
+#include "support/test_material.h"
 
 using namespace flac_test;
 
@@ -17,7 +18,7 @@ const char* const recordings[] = {"ambi_piano", "ambi_sauna", "bass_voxy_c", "gu
                                   "loop_amen_full", "loop_compus", "loop_garzul", "loop_safari"};
 
 fs::path recording(const char* name) {
-  return fs::path(ZINTARO_SHARED_DIR) / "material" / "music" / (std::string("sonicpi-") + name + ".flac");
+  return fs::path(test_support::material_path("material/music")) / (std::string("sonicpi-") + name + ".flac");
 }
 
 // The reference encoder's size for raw little-endian samples.
@@ -33,6 +34,7 @@ class RealMusic : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!tool_available("flac")) GTEST_SKIP() << "flac not installed";
+    SKIP_WITHOUT_MATERIAL("material/music");
     for (const char* name : recordings) {
       if (!fs::exists(recording(name))) GTEST_SKIP() << "material missing: " << recording(name);
     }

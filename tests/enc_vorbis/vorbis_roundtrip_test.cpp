@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enc_vorbis/vorbis_test_support.h"
+#include "support/test_material.h"
 
 namespace zintaro::test {
 namespace {
@@ -154,8 +155,9 @@ TEST_F(VorbisRoundTrip, TagsBecomeCommentsInTheirOrderConvertedFromTheChosenPage
 
 TEST_F(VorbisRoundTrip, NominalBitrateIsCarriedAndTheAverageLiesNearIt) {
   // A fixed ten seconds of real music.
-  const auto made = in_dir(std::string("oggdec -Q -o FULL.WAV '") + ZINTARO_SHARED_DIR +
-                           "/material/music/sectoid-escape-from-chaosland.ogg' && sox FULL.WAV -b 16 MUSIC.WAV trim 60 10");
+  SKIP_WITHOUT_MATERIAL("material/music");
+  const auto made = in_dir("oggdec -Q -o FULL.WAV " + test_support::quoted(test_support::material_path("material/music")) +
+                           "/sectoid-escape-from-chaosland.ogg && sox FULL.WAV -b 16 MUSIC.WAV trim 60 10");
   ASSERT_EQ(made.status, 0) << made.output;
   const struct {
     const char* options;

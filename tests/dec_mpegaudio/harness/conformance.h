@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio_files.h"
+#include "support/test_material.h"
 
 namespace mpeg_test {
 
@@ -44,7 +45,10 @@ inline const std::vector<conformance_stream>& conformance_streams() {
   return streams;
 }
 
-inline std::string conformance_dir() { return std::string(ZINTARO_SHARED_DIR) + "/conformance/mpeg-audio"; }
+// Where the streams lie inside the test material folder; tests that read them first
+// SKIP_WITHOUT_MATERIAL(conformance_folder).
+inline const char* const conformance_folder = "conformance/mpeg-audio";
+inline std::string conformance_dir() { return test_support::material_path(conformance_folder); }
 
 inline std::vector<float> conformance_reference(const std::string& name) {
   std::vector<float> out;

@@ -48,6 +48,30 @@ inline double rms_of(const std::vector<float>& a) {
   return a.empty() ? 0 : std::sqrt(static_cast<double>(s / a.size()));
 }
 
+// The shift of `b` against `a` (one channel each) within +-max_lag at which their normalised
+// correlation over a[from, from + count) is largest: 0 when b lines up with a.
+inline long best_lag(const std::vector<float>& a, const std::vector<float>& b, size_t from, size_t count, long max_lag) {
+  long best = 0;
+  double best_score = -2;
+  for (long lag = -max_lag; lag <= max_lag; ++lag) {
+    const long start = static_cast<long>(from) + lag;
+    if (start < 0 || static_cast<size_t>(start) + count > b.size() || from + count > a.size()) continue;
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const double x = a[from + i], y = b[static_cast<size_t>(start) + i];
+      ab += x * y;
+      aa += x * x;
+      bb += y * y;
+    }
+    const double score = aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+    if (score > best_score) {
+      best_score = score;
+      best = lag;
+    }
+  }
+  return best;
+}
+
 // Every `channels`-th sample from `first`: one channel of interleaved PCM.
 inline std::vector<float> channel_of(const std::vector<float>& pcm, unsigned channels, unsigned first) {
   std::vector<float> out;

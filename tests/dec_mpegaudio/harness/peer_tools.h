@@ -65,13 +65,21 @@ inline std::string twolame_encode(const std::string& wav, const std::string& mp2
   return run_command("twolame --quiet " + args + " " + quoted(wav) + " " + quoted(mp2)) == 0 ? mp2 : "";
 }
 
-// mpg123's float output of every frame (no gapless trimming), at the 16-bit scale.
-inline std::vector<float> mpg123_decode(const std::string& input, const std::string& extra = "") {
+// mpg123's float output, at the 16-bit scale.
+inline std::vector<float> mpg123_f32(const std::string& input, const std::string& options) {
   const std::string out = input + ".mpg123.f32";
-  if (run_command("mpg123 -q -e f32 -s --no-gapless " + extra + " " + quoted(input) + " > " + quoted(out)) != 0)
-    return {};
+  if (run_command("mpg123 -q -e f32 -s " + options + " " + quoted(input) + " > " + quoted(out)) != 0) return {};
   return read_raw_f32(out, 32768.0f);
 }
+
+// mpg123's output of every frame (no gapless trimming).
+inline std::vector<float> mpg123_decode(const std::string& input, const std::string& extra = "") {
+  return mpg123_f32(input, "--no-gapless " + extra);
+}
+
+// mpg123's gapless output (its default): a file with a LAME tag comes out as exactly the
+// samples that were encoded.
+inline std::vector<float> mpg123_gapless_decode(const std::string& input) { return mpg123_f32(input, ""); }
 
 struct zhost_result {
   int exit_code = -1;
