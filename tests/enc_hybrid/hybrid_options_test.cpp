@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "support/fresh_process.h"
-#include "support/loaded_writer.h"
+#include "writer/loaded_writer.h"
 
 namespace zintaro::test {
 namespace {
 
 using test_support::in_fresh_process;
-using test_support::loaded_writer;
 
 struct wv_values {
   int32_t flags = 0;
@@ -43,12 +42,12 @@ std::string differences(const wv_values& got, const wv_values& want) {
 TEST(HybridOptions, EveryRowOrsItsFlagIntoOneVariable) {
   loaded_wavp wavp;
   ASSERT_TRUE(wavp.found());
-  const test_support::expected_option_row rows[] = {{"wv_b", 0xB04, 0x8, true},
+  const expected_option_row rows[] = {{"wv_b", 0xB04, 0x8, true},
                                                     {"wv_f", 0x800, 0x600, false},
                                                     {"wv_h", 0x800, 0x1800, false},
                                                     {"wv_m", 0x800, 0x8000000, false},
                                                     {"wv_x", 0xB01, 0x2000000, true}};
-  test_support::expect_option_rows(wavp.rows(), rows);
+  expect_option_rows(wavp.rows(), rows);
   for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(wavp.rows()[i].variable, wavp.rows()[0].variable);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "enc_vorbis/vorbis_test_support.h"
-#include "support/loaded_writer.h"
+#include "writer/loaded_writer.h"
 
 namespace zintaro::test {
 namespace {
@@ -25,20 +25,19 @@ struct oggv_values {
   const char* tecp = nullptr;
 };
 
-// The OGGV writer and its variables, read back through the rows' pointers.
-class loaded_oggv : public test_support::loaded_writer {
+class loaded_oggv : public loaded_writer {
  public:
   loaded_oggv() : loaded_writer("OGGV") {}
   oggv_values read() const {
-    const option_row* row = rows();
+    const option_row* rows = this->rows();
     oggv_values v;
-    v.br = *static_cast<const int32_t*>(row[0].variable);
-    v.enq = *static_cast<const float*>(row[1].variable);
-    v.ccp = *static_cast<const int32_t*>(row[2].variable);
-    v.cbr = *static_cast<const int32_t*>(row[3].variable);
-    v.lpf = *static_cast<const float*>(row[4].variable);
-    v.tn8 = *static_cast<const int32_t*>(row[5].variable);
-    v.tecp = *static_cast<const char* const*>(row[6].extra);
+    v.br = *static_cast<const int32_t*>(rows[0].variable);
+    v.enq = *static_cast<const float*>(rows[1].variable);
+    v.ccp = *static_cast<const int32_t*>(rows[2].variable);
+    v.cbr = *static_cast<const int32_t*>(rows[3].variable);
+    v.lpf = *static_cast<const float*>(rows[4].variable);
+    v.tn8 = *static_cast<const int32_t*>(rows[5].variable);
+    v.tecp = *static_cast<const char* const*>(rows[6].extra);
     return v;
   }
 };
@@ -60,11 +59,11 @@ std::string differences(const oggv_values& got, const oggv_values& want) {
 TEST(VorbisOptions, TableRowsAreTheWritersOptions) {
   loaded_oggv oggv;
   ASSERT_TRUE(oggv.found());
-  const test_support::expected_option_row rows[] = {
+  const expected_option_row rows[] = {
       {"oggv_br", 0x101, 0, false},  {"oggv_enq", 0x104, 0, false}, {"oggv_ccp", 0x000, 1, false},
       {"oggv_cbr", 0x000, 1, false}, {"oggv_lpf", 0x104, 0, false}, {"oggv_tn8", 0x000, 1, false},
       {"oggv_tecp", 0x340, 0, true}};
-  test_support::expect_option_rows(oggv.rows(), rows);
+  expect_option_rows(oggv.rows(), rows);
   const option_row* table = oggv.rows();
   EXPECT_EQ(table[6].variable, table[5].variable) << "naming a page switches the conversion back on";
 }

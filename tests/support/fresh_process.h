@@ -1,5 +1,5 @@
-// Option variables live for a deliverable's life, so a test that sets them runs its scenario in
-// a process of its own; the scenario returns an empty text or what went wrong.
+// A scenario run in a process of its own, for state that lives as long as a loaded deliverable
+// (a writer's option variables): the scenario returns an empty text or what went wrong.
 #ifndef ZINTARO_TESTS_SUPPORT_FRESH_PROCESS_H
 #define ZINTARO_TESTS_SUPPORT_FRESH_PROCESS_H
 

@@ -1,19 +1,20 @@
-// A disk writer loaded the way the player loads it: its option table parsed by the stand-in's
-// parser, and an output opened and closed over real files in the current folder.
-#ifndef ZINTARO_TESTS_SUPPORT_LOADED_WRITER_H
-#define ZINTARO_TESTS_SUPPORT_LOADED_WRITER_H
+// A disk writer as the player holds it: the plug-in folder loaded, the output module found by
+// name with its option table, command-line words parsed by the stand-in's parser. Tests that
+// use it link zhost_core.
+#ifndef ZINTARO_TESTS_WRITER_LOADED_WRITER_H
+#define ZINTARO_TESTS_WRITER_LOADED_WRITER_H
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "boundary/writer.h"
 #include "core/option_parser.h"
 #include "core/plugin_folder.h"
 
-namespace test_support {
+namespace zintaro::test {
 
 class loaded_writer {
  public:
@@ -25,17 +26,18 @@ class loaded_writer {
   const option_row* rows() const { return rows_; }
   const output_module_table& table() const { return *writer_.table<output_module_table>(); }
 
-  // "" when every word named a row; else the parser's error or the first word left over.
+  // Empty, or what the parser refused or left over.
   std::string parse(const std::vector<std::string>& words) {
     const auto parsed = zhost::parse_option_words(rows_, words);
     if (!parsed.ok()) return parsed.error;
     return parsed.unmatched.empty() ? "" : "unmatched " + parsed.unmatched[0];
   }
-
-  // One output for the source OPTIONS.WAV (16-bit stereo at 44.1 kHz), opened and closed.
-  bool write_one_file() {
+  // One output file of a titled entry, 16-bit stereo at 44.1 kHz, opened and closed (a real file
+  // in the current folder).
+  bool write_one_file(uint8_t writer_options = 0) {
     pei entry{};
     entry.source_path = "OPTIONS.WAV";
+    entry.title_text = "Title";
     entry_holder holder{};
     holder.entry_pei = &entry;
     aui output{};
@@ -44,6 +46,7 @@ class loaded_writer {
     output.sample_format = SAMPLE_FORMAT_INTEGER;
     output.bits_per_sample = 16;
     output.bytes_per_sample = 2;
+    output.writer_options = writer_options;
     output.holder = &holder;
     output.entry = &entry;
     table().out_clear(&output);
@@ -58,7 +61,7 @@ class loaded_writer {
   const option_row* rows_ = nullptr;
 };
 
-// One row of an option table as a test expects it: whether it has an `extra` variable.
+// One row of an option table as a test expects it; `extra`: whether it has a second variable.
 struct expected_option_row {
   const char* name;
   uint32_t flags;
@@ -66,7 +69,7 @@ struct expected_option_row {
   bool extra;
 };
 
-// The table holds exactly these rows, in this order, and then the all-zero end row.
+// The table holds exactly these rows in this order, then the all-zero end row.
 inline void expect_option_rows(const option_row* table, std::span<const expected_option_row> rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].name);
@@ -80,6 +83,6 @@ inline void expect_option_rows(const option_row* table, std::span<const expected
   EXPECT_EQ(table[rows.size()].variable, nullptr);
 }
 
-}  // namespace test_support
+}  // namespace zintaro::test
 
 #endif
