@@ -57,6 +57,7 @@ int run_convert(arguments& args) {
 
   std::unique_ptr<zhost::pcm_input> input = job.passthrough ? zhost::open_compressed_input(job.input_path, folder)
                                                             : zhost::open_pcm_input(job.input_path, folder);
+  if (!job.tags.title) job.tags.title = input->title();
   return zhost::run_writer_road(*writer.table<output_module_table>(), job, *input) == 0 ? zhost::cli::exit_success
                                                                                           : zhost::cli::exit_failure;
 }
@@ -66,10 +67,12 @@ const zhost::cli::registrar convert_command{
      "usage: zhost convert [--plugins DIR] INPUT --writer NAME [writer options]\n"
      "                     [--title T --artist A --album B --year Y --comment C --genre G --track N]\n"
      "                     [--no-tags] [--numbered] [--passthrough]\n"
-     "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM) or an MP3 file (through\n"
-     "  the dec_mpegaudio plug-in). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options\n"
-     "  are the words that name a row of that writer's option table, such as -oggv_br 160; they\n"
-     "  are parsed as the player parses them. The output is created in the current directory.\n"
+     "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM), an MP3 file (through\n"
+     "  the dec_mpegaudio plug-in) or a file that an infile module lists by its extension (a\n"
+     "  tracker module through src_tracker, whose title is the default --title). NAME is an\n"
+     "  output module (\"OGGV\", \"FLAC\", ...). Writer options are the words that name a row of\n"
+     "  that writer's option table, such as -oggv_br 160; they are parsed as the player parses\n"
+     "  them. The output is created in the current directory.\n"
      "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n"
      "  --passthrough hands the writer an MP3 input's frames unchanged (the writer must store them).\n"
      "  When the writer lowers the sample rate, the input is resampled (libsoxr, high quality).\n",

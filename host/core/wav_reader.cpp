@@ -106,11 +106,13 @@ std::optional<wav_layout> parse_wav_layout(const std::vector<uint8_t>& head, uin
   return layout;
 }
 
-std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string* error) {
+std::optional<wav_audio> parse_wav(std::vector<uint8_t> file, std::string* error) {
   std::optional<wav_layout> layout = parse_wav_layout(file, file.size(), error);
   if (!layout) return std::nullopt;
-  const auto begin = file.begin() + static_cast<std::ptrdiff_t>(layout->data_offset);
-  layout->format.data.assign(begin, begin + static_cast<std::ptrdiff_t>(layout->data_size));
+  // The samples stay in the file's own buffer: a long input is not copied a second time.
+  file.resize(static_cast<std::size_t>(layout->data_offset + layout->data_size));
+  file.erase(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(layout->data_offset));
+  layout->format.data = std::move(file);
   return std::move(layout->format);
 }
 
@@ -120,7 +122,7 @@ std::optional<wav_audio> read_wav_file(const std::string& path, std::string* err
     fail(error, "cannot read " + path);
     return std::nullopt;
   }
-  std::optional<wav_audio> audio = parse_wav(file, error);
+  std::optional<wav_audio> audio = parse_wav(std::move(file), error);
   if (!audio && error) *error = path + ": " + *error;
   return audio;
 }

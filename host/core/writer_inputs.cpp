@@ -9,6 +9,7 @@
 #include "core/decode_run.h"
 #include "core/decoder_stream.h"
 #include "core/file_bytes.h"
+#include "core/infile_render.h"
 #include "core/wav_reader.h"
 
 namespace zhost {
@@ -19,7 +20,8 @@ namespace {
 // player reads it, so that a long input is never held whole.
 class wav_input : public pcm_input {
  public:
-  explicit wav_input(wav_audio audio) : audio_(std::move(audio)), total_frames_(audio_.frames()) {}
+  explicit wav_input(wav_audio audio, std::optional<std::string> title = std::nullopt)
+      : audio_(std::move(audio)), title_(std::move(title)), total_frames_(audio_.frames()) {}
   wav_input(wav_audio format, std::FILE* file, uint64_t data_bytes)
       : audio_(std::move(format)), file_(file, std::fclose),
         total_frames_(data_bytes / (audio_.channels * (audio_.bits_per_sample / 8))) {}
@@ -33,6 +35,7 @@ class wav_input : public pcm_input {
   }
   uint32_t sample_rate() const override { return audio_.sample_rate; }
   uint64_t total_frames() const override { return total_frames_; }
+  std::optional<std::string> title() const override { return title_; }
 
   std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) override {
     const uint64_t frames = std::min<uint64_t>(max_frames, total_frames_ - next_frame_);
@@ -66,6 +69,7 @@ class wav_input : public pcm_input {
   }
 
   wav_audio audio_;
+  std::optional<std::string> title_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, std::fclose};
   uint64_t total_frames_ = 0;
   uint64_t next_frame_ = 0;
@@ -142,6 +146,10 @@ wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_fold
 std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder& folder) {
   if (const uint32_t codec = codec_for_path(path); codec != 0)
     return std::make_unique<wav_input>(decode_whole_file(path, codec, folder));
+  if (const module_match infile = folder.find_infile(path)) {
+    infile_render rendered = render_infile(*infile.table<infile_module_table>(), path);
+    return std::make_unique<wav_input>(std::move(rendered.audio), std::move(rendered.title));
+  }
   return open_wav_input(path);
 }
 

@@ -28,6 +28,8 @@ class pcm_input {
   virtual std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) = 0;
   // The next compressed frame as stored, empty at the end; only a pass-through input has them.
   virtual std::span<const uint8_t> read_compressed() { return {}; }
+  // The title the input itself carries (an infile module's), when it has one.
+  virtual std::optional<std::string> title() const { return std::nullopt; }
 };
 
 struct writer_tags {

@@ -7,31 +7,27 @@
 
 #include "core/wav_reader.h"
 #include "enc_hybrid/hybrid_test_support.h"
+#include "writer/convert_folder.h"
 
 namespace zintaro::test {
 namespace {
 
-class HybridConvert : public ::testing::Test {
+class HybridConvert : public convert_folder_test {
  protected:
   void SetUp() override {
     if (!fs::exists(ZINTARO_ZHOST)) GTEST_SKIP() << "zhost not built";
     if (!fs::exists(fs::path(ZINTARO_PLUGIN_DIR) / "enc_hybrid.so")) GTEST_SKIP() << "plug-in not built";
     if (!tool_available("wvunpack") || !tool_available("sox")) GTEST_SKIP() << "wvunpack or sox not installed";
-    dir = test_folder("convert");
+    convert_folder_test::SetUp();
   }
-  command_result in_dir(const std::string& command) { return run_command("cd " + quoted(dir.string()) + " && " + command); }
-  command_result convert(const std::string& arguments) {
-    return in_dir(quoted(ZINTARO_ZHOST) + " convert --plugins " + quoted(ZINTARO_PLUGIN_DIR) + " " + arguments);
-  }
+  // Up to six different voices, so that no two channels are alike.
   void make_wav(const std::string& name, const std::string& sox_format, int channels, double seconds,
                 int rate = 44100) {
-    // Up to six different voices, so that no two channels are alike.
     static const char* const voices[] = {"sine 440", "pinknoise", "sine 97", "brownnoise", "square 55", "sine 3000"};
-    std::string synth;
-    for (int c = 0; c < channels; ++c) synth += std::string(" ") + voices[c % 6];
-    const auto made = in_dir("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " " + sox_format + " " + name +
-                             " synth " + std::to_string(seconds) + synth + " gain -2");
-    ASSERT_EQ(made.status, 0) << made.output;
+    std::string signal;
+    for (int c = 0; c < channels; ++c) signal += std::string(voices[c % 6]) + " ";
+    convert_folder_test::make_wav(name, "-r " + std::to_string(rate) + " -c " + std::to_string(channels) + " " + sox_format,
+                                  seconds, signal + "gain -2");
   }
   static zhost::wav_audio parsed(const std::vector<uint8_t>& file) {
     std::string error;
@@ -53,8 +49,6 @@ class HybridConvert : public ::testing::Test {
     EXPECT_TRUE(out.data == in.data) << "decoded samples differ";
     EXPECT_EQ(first_block_total(read_file(wv)), in.frames());
   }
-
-  fs::path dir;
 };
 
 TEST_F(HybridConvert, EverySampleFormatAndChannelCountComesBackBitExact) {
