@@ -20,7 +20,8 @@ namespace {
 // player reads it, so that a long input is never held whole.
 class wav_input : public pcm_input {
  public:
-  explicit wav_input(wav_audio audio, std::optional<std::string> title = std::nullopt)
+  explicit wav_input(wav_audio audio) : audio_(std::move(audio)), total_frames_(audio_.frames()) {}
+  wav_input(wav_audio audio, std::optional<std::string> title)
       : audio_(std::move(audio)), title_(std::move(title)), total_frames_(audio_.frames()) {}
   wav_input(wav_audio format, std::FILE* file, uint64_t data_bytes)
       : audio_(std::move(format)), file_(file, std::fclose),
