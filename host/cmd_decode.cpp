@@ -34,6 +34,9 @@ int run_decode(cli::arguments& args) {
   decode_options options;
   options.raw = cli::take_flag(args, "--raw");
   options.decoder.passthrough = cli::take_flag(args, "--passthrough");
+  options.mixer = cli::take_mixer_settings(args);
+  if (options.mixer.wanted() && options.decoder.passthrough)
+    throw cli::usage_error("--bass, --treble and --loudness need PCM, not --passthrough");
   if (auto mode = cli::take_value(args, "--channel-mode"))
     options.decoder.channel_mode = static_cast<uint32_t>(cli::parse_number(*mode, 0, 2, "--channel-mode"));
   if (auto block = cli::take_value(args, "--block"))
@@ -56,6 +59,8 @@ const cli::registrar decode_command{{
     "again from the byte after the leading ID3v2 tags, dec_decode until the input is used up\n"
     "and the module answers MODULE_ERR_NO_DATA, dec_close. OUT is a 32-bit float WAV at full\n"
     "scale +-1.0. Several INPUT -o OUT pairs are decoded interleaved, one call per stream in turn.\n"
+    "A .wav INPUT needs no decoder: it is played in blocks of 4096 frames as stored, and OUT is a\n"
+    "WAV of the same format (with --raw its samples without a header).\n"
     "\n"
     ".opus, .ogg and .spx files are read as Ogg: the first logical stream's packets are handed\n"
     "over one per call, and the first packet names the codec (\"OpusHead\": 0x18003, \"Speex   \":\n"
@@ -76,6 +81,11 @@ const cli::registrar decode_command{{
     "                     bit rate gives for MS milliseconds after the tags; in Ogg, once the header\n"
     "                     packets are handed over, from the first packet of the first page whose\n"
     "                     granule position reaches MS\n"
+    "  --bass N           the mixer functions of the plug-ins (MxToneBass, MxToneHigh, MxToneLoud)\n"
+    "  --treble N         set bass and treble to N, 0 to 100 (centre 50), or press loudness once;\n"
+    "  --loudness         the PCM then goes through mixer_process_float (decoder output) or\n"
+    "                     mixer_process_int (integer WAV input), delayed by the equaliser, with\n"
+    "                     the start of each stream dropped; the inputs are played one after another\n"
     "\n"
     "A file of any other extension goes to the infile module that lists it in its in_extensions\n"
     "(src_tracker: MOD, S3M, XM, IT and 19 more): in_open through the player's file callbacks,\n"

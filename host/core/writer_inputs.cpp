@@ -1,5 +1,7 @@
 #include "core/writer_inputs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -15,10 +17,16 @@ namespace zhost {
 
 namespace {
 
+// PCM held whole in memory (a decoded stream), or read from a WAV file block by block as the
+// player reads it, so that a long input is never held whole.
 class wav_input : public pcm_input {
  public:
-  explicit wav_input(wav_audio audio, std::optional<std::string> title = std::nullopt)
-      : audio_(std::move(audio)), title_(std::move(title)) {}
+  explicit wav_input(wav_audio audio) : audio_(std::move(audio)), total_frames_(audio_.frames()) {}
+  wav_input(wav_audio audio, std::optional<std::string> title)
+      : audio_(std::move(audio)), title_(std::move(title)), total_frames_(audio_.frames()) {}
+  wav_input(wav_audio format, std::FILE* file, uint64_t data_bytes)
+      : audio_(std::move(format)), file_(file, std::fclose),
+        total_frames_(data_bytes / (audio_.channels * (audio_.bits_per_sample / 8))) {}
 
   pcm_layout layout() const override {
     pcm_layout layout;
@@ -28,21 +36,29 @@ class wav_input : public pcm_input {
     return layout;
   }
   uint32_t sample_rate() const override { return audio_.sample_rate; }
-  uint64_t total_frames() const override { return audio_.frames(); }
+  uint64_t total_frames() const override { return total_frames_; }
   std::optional<std::string> title() const override { return title_; }
 
   std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) override {
-    const uint64_t frames = std::min<uint64_t>(max_frames, audio_.frames() - next_frame_);
-    const uint64_t first = next_frame_ * audio_.channels;
-    const std::size_t count = static_cast<std::size_t>(frames * audio_.channels);
+    const uint64_t frames = std::min<uint64_t>(max_frames, total_frames_ - next_frame_);
+    uint64_t first = next_frame_ * audio_.channels;
+    std::size_t count = static_cast<std::size_t>(frames * audio_.channels);
     next_frame_ += frames;
+    const std::size_t bytes = audio_.bits_per_sample / 8;
+    if (file_) {
+      // The block alone is in memory; a file cut short ends the input at its last whole frame.
+      audio_.data.resize(count * bytes);
+      const std::size_t got = std::fread(audio_.data.data(), 1, audio_.data.size(), file_.get());
+      count = got / (audio_.channels * bytes) * audio_.channels;
+      first = 0;
+      if (count * bytes < audio_.data.size()) next_frame_ = total_frames_;
+    }
     if (target.is_float) return floats(first, count, target.scale_bits);
     if (target.bits == 16) {
       wav_samples_int16(audio_, first, count, ints_);
       return {reinterpret_cast<uint8_t*>(ints_.data()), ints_.size() * sizeof(int16_t)};
     }
     // A writer that takes what the player delivers gets the samples as stored.
-    const std::size_t bytes = audio_.bits_per_sample / 8;
     raw_.assign(audio_.data.begin() + static_cast<std::ptrdiff_t>(first * bytes),
                 audio_.data.begin() + static_cast<std::ptrdiff_t>((first + count) * bytes));
     return raw_;
@@ -56,11 +72,34 @@ class wav_input : public pcm_input {
 
   wav_audio audio_;
   std::optional<std::string> title_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, std::fclose};
+  uint64_t total_frames_ = 0;
   uint64_t next_frame_ = 0;
   std::vector<float> floats_;
   std::vector<int16_t> ints_;
   std::vector<uint8_t> raw_;
 };
+
+// The first bytes of a WAV file tell its format and where its samples lie; a file whose data
+// chunk lies further in is read whole.
+constexpr std::size_t WAV_HEAD_BYTES = 1 << 16;
+
+std::unique_ptr<pcm_input> open_wav_input(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  struct stat status {};
+  if (file && ::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode)) {
+    std::vector<uint8_t> head(std::min<uint64_t>(WAV_HEAD_BYTES, static_cast<uint64_t>(status.st_size)));
+    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+    std::string error;
+    std::optional<wav_layout> layout = parse_wav_layout(head, static_cast<uint64_t>(status.st_size), &error);
+    if (layout && std::fseek(file.get(), static_cast<long>(layout->data_offset), SEEK_SET) == 0)
+      return std::make_unique<wav_input>(std::move(layout->format), file.release(), layout->data_size);
+  }
+  std::string error;
+  std::optional<wav_audio> audio = read_wav_file(path, &error);
+  if (!audio) throw std::runtime_error(error);
+  return std::make_unique<wav_input>(std::move(*audio));
+}
 
 std::vector<uint8_t> read_input(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -130,10 +169,7 @@ std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder
     infile_render rendered = render_infile(*infile.table<infile_module_table>(), path);
     return std::make_unique<wav_input>(std::move(rendered.audio), std::move(rendered.title));
   }
-  std::string error;
-  std::optional<wav_audio> audio = read_wav_file(path, &error);
-  if (!audio) throw std::runtime_error(error);
-  return std::make_unique<wav_input>(std::move(*audio));
+  return open_wav_input(path);
 }
 
 }  // namespace zhost
