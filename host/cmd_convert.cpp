@@ -1,4 +1,5 @@
 // zhost convert: plays INPUT into a disk writer, as the player does when it writes to disk.
+#include <cstdio>
 #include <memory>
 
 #include "boundary/module.h"
@@ -45,6 +46,8 @@ int run_convert(arguments& args) {
   job.tags_on = !zhost::cli::take_flag(args, "--no-tags");
   job.numbered = zhost::cli::take_flag(args, "--numbered");
   job.passthrough = zhost::cli::take_flag(args, "--passthrough");
+  const zhost::mixer_settings tone = zhost::cli::take_mixer_settings(args);
+  if (tone.wanted() && job.passthrough) throw usage_error("--bass, --treble and --loudness need PCM, not --passthrough");
   // What names a row of the writer's option table is the writer's; the rest must be INPUT.
   arguments operands = args;
   if (const option_row* options = zhost::plugin_folder::options_after(writer)) {
@@ -57,6 +60,17 @@ int run_convert(arguments& args) {
 
   std::unique_ptr<zhost::pcm_input> input = job.passthrough ? zhost::open_compressed_input(job.input_path, folder)
                                                             : zhost::open_pcm_input(job.input_path, folder);
+  if (!job.tags.title) job.tags.title = input->title();
+  std::unique_ptr<zhost::mixer_road> mixer;
+  if (tone.wanted()) {
+    std::string error;
+    mixer = zhost::mixer_road::open(folder, tone, &error);
+    if (!mixer) {
+      std::fprintf(stderr, "zhost convert: %s\n", error.c_str());
+      return zhost::cli::exit_failure;
+    }
+    job.mixer = mixer.get();
+  }
   return zhost::run_writer_road(*writer.table<output_module_table>(), job, *input) == 0 ? zhost::cli::exit_success
                                                                                           : zhost::cli::exit_failure;
 }
@@ -65,14 +79,20 @@ const zhost::cli::registrar convert_command{
     {"convert", "write INPUT through a disk writer (out_reopen, out_write, out_close)",
      "usage: zhost convert [--plugins DIR] INPUT --writer NAME [writer options]\n"
      "                     [--title T --artist A --album B --year Y --comment C --genre G --track N]\n"
-     "                     [--no-tags] [--numbered] [--passthrough]\n"
-     "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM) or an MP3 file (through\n"
-     "  the dec_mpegaudio plug-in). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options\n"
-     "  are the words that name a row of that writer's option table, such as -oggv_br 160; they\n"
-     "  are parsed as the player parses them. The output is created in the current directory.\n"
+     "                     [--no-tags] [--numbered] [--passthrough] [--bass N] [--treble N] [--loudness]\n"
+     "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM), an MP3 file (through\n"
+     "  the dec_mpegaudio plug-in), an Opus or Speex file in Ogg (.opus/.ogg/.spx, through the\n"
+     "  dec_rfc6716 or dec_celp plug-in, as zhost decode reads them) or a file that an infile\n"
+     "  module lists by its extension (a tracker module through src_tracker, whose title is the\n"
+     "  default --title). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options are\n"
+     "  the words that name a row of that writer's option table, such as -oggv_br 160; they are\n"
+     "  parsed as the player parses them. The output is created in the current directory.\n"
      "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n"
      "  --passthrough hands the writer an MP3 input's frames unchanged (the writer must store them).\n"
-     "  When the writer lowers the sample rate, the input is resampled (libsoxr, high quality).\n",
+     "  When the writer lowers the sample rate, the input is resampled (libsoxr, high quality).\n"
+     "  --bass N, --treble N (0 to 100, centre 50) and --loudness play the PCM through the mixer\n"
+     "  functions (MxToneBass, MxToneHigh, MxToneLoud) in the form the writer asked for, before\n"
+     "  out_write: delayed by the equaliser, with the start of the stream dropped.\n",
      run_convert}};
 
 }  // namespace

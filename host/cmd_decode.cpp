@@ -1,5 +1,6 @@
-// zhost decode: plays MPEG audio files through the decoder module as the player does and
-// keeps what comes out.
+// zhost decode: plays MPEG audio files, and Opus and Speex in Ogg, through the decoder module,
+// and files that an infile module opens through that module, as the player does, and keeps what
+// comes out.
 #include "cli.h"
 #include "core/decode_run.h"
 
@@ -33,6 +34,9 @@ int run_decode(cli::arguments& args) {
   decode_options options;
   options.raw = cli::take_flag(args, "--raw");
   options.decoder.passthrough = cli::take_flag(args, "--passthrough");
+  options.mixer = cli::take_mixer_settings(args);
+  if (options.mixer.wanted() && options.decoder.passthrough)
+    throw cli::usage_error("--bass, --treble and --loudness need PCM, not --passthrough");
   if (auto mode = cli::take_value(args, "--channel-mode"))
     options.decoder.channel_mode = static_cast<uint32_t>(cli::parse_number(*mode, 0, 2, "--channel-mode"));
   if (auto block = cli::take_value(args, "--block"))
@@ -45,7 +49,7 @@ int run_decode(cli::arguments& args) {
 
 const cli::registrar decode_command{{
     "decode",
-    "decode .mp3/.mp2 files through the decoder plug-in into float WAV",
+    "decode .mp3/.mp2/.opus/.ogg/.spx files through the decoder plug-ins, others through an infile module",
     "usage: zhost decode [--plugins DIR] INPUT -o OUT [INPUT2 -o OUT2 ...] [options]\n"
     "\n"
     "Decodes INPUT through the decoder module whose codec list holds its codec (.mp3: 0x55,\n"
@@ -55,6 +59,18 @@ const cli::registrar decode_command{{
     "again from the byte after the leading ID3v2 tags, dec_decode until the input is used up\n"
     "and the module answers MODULE_ERR_NO_DATA, dec_close. OUT is a 32-bit float WAV at full\n"
     "scale +-1.0. Several INPUT -o OUT pairs are decoded interleaved, one call per stream in turn.\n"
+    "A .wav INPUT needs no decoder: it is played in blocks of 4096 frames as stored, and OUT is a\n"
+    "WAV of the same format (with --raw its samples without a header).\n"
+    "\n"
+    ".opus, .ogg and .spx files are read as Ogg: the first logical stream's packets are handed\n"
+    "over one per call, and the first packet names the codec (\"OpusHead\": 0x18003, \"Speex   \":\n"
+    "0x18002; any other stream, Ogg Vorbis among them, has no decoder and gives status 1). Opus:\n"
+    "the OpusHead packet as codec_private, its channel count as channels and out_channels,\n"
+    "pcm_block 5760, every packet to dec_decode, the two header packets included. Speex: the\n"
+    "header packet to dec_first_frame, then each packet to dec_decode until the module takes it\n"
+    "(bytes_used > 0, or MODULE_ERR_NO_OUTPUT). Neither the modules nor zhost apply the Opus\n"
+    "pre-skip or output gain: the output starts with the encoder's pre-skip samples. Damaged\n"
+    "Ogg pages are told on stderr and give status 1; what remains is still decoded.\n"
     "\n"
     "options:\n"
     "  --raw              OUT is headerless 32-bit float little-endian samples\n"
@@ -62,7 +78,20 @@ const cli::registrar decode_command{{
     "  --passthrough      ask for pass-through: OUT receives the compressed frames as they come\n"
     "  --block BYTES      input bytes offered per call (default 4096)\n"
     "  --seek-ms MS       instead of the restart, dec_clear(0) and input from the byte the stream's\n"
-    "                     bit rate gives for MS milliseconds after the tags\n"
+    "                     bit rate gives for MS milliseconds after the tags; in Ogg, once the header\n"
+    "                     packets are handed over, from the first packet of the first page whose\n"
+    "                     granule position reaches MS\n"
+    "  --bass N           the mixer functions of the plug-ins (MxToneBass, MxToneHigh, MxToneLoud)\n"
+    "  --treble N         set bass and treble to N, 0 to 100 (centre 50), or press loudness once;\n"
+    "  --loudness         the PCM then goes through mixer_process_float (decoder output) or\n"
+    "                     mixer_process_int (integer WAV input), delayed by the equaliser, with\n"
+    "                     the start of each stream dropped; the inputs are played one after another\n"
+    "\n"
+    "A file of any other extension goes to the infile module that lists it in its in_extensions\n"
+    "(src_tracker: MOD, S3M, XM, IT and 19 more): in_open through the player's file callbacks,\n"
+    "the format text and title on stderr, in_read per block of --block bytes, in_close. OUT is\n"
+    "then an integer WAV of the module's own sample width (16-bit from src_tracker), or with\n"
+    "--raw its samples as rendered; --seek-ms seeks with total_frames = the play time in ms.\n"
     "\n"
     "Exit status: 0 success, 1 when a module or a file failed (also when dec_decode lost the\n"
     "stream), 2 usage error. A file without a decodable frame gives an empty OUT and status 0.\n",

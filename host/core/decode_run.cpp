@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,7 +11,10 @@
 #include "core/file_bytes.h"
 #include "core/host_services.h"
 #include "core/id3v2.h"
+#include "core/infile_decode.h"
 #include "core/mpeg_frame_end.h"
+#include "core/ogg_road.h"
+#include "core/wav_reader.h"
 
 namespace zhost {
 
@@ -28,8 +32,14 @@ struct decode_job {
   bool output_after_loss = false;    // the module lost the stream and then delivered again
   size_t bytes_after_frames = 0;     // MPEG input: what follows its last frame
   std::vector<float> samples;
+  mixer_road* mixer = nullptr;      // the tone controls, when asked for
+  bool stream_start = false;        // the next block is the first of the stream
+  std::optional<wav_audio> wav;     // a WAV input, played without a decoder
+  uint64_t next_frame = 0;
+  std::unique_ptr<infile_decode> infile;  // set when an infile module opens the input
 };
 
+constexpr uint64_t WAV_BLOCK_FRAMES = 4096;
 const char* const lost_stream = "the decoder lost the stream (MODULE_ERR_STREAM)";
 
 void say(const decode_job& job, const std::string& line) {
@@ -42,6 +52,51 @@ void fail(decode_job& job, const std::string& line) {
   job.state = phase::done;
 }
 
+bool open_wav_output(decode_job& job, const decode_options& options) {
+  const wav_audio& wav = *job.wav;
+  const output_form form = options.raw ? output_form::raw_bytes
+                           : wav.is_float ? output_form::float_wav
+                                          : output_form::integer_wav;
+  if (!job.writer.open(job.request.output, form, wav.sample_rate, wav.channels, wav.bits_per_sample)) {
+    fail(job, "cannot create " + job.request.output);
+    return false;
+  }
+  job.stream_start = true;
+  return true;
+}
+
+// A block of PCM to the output, through the mixer when there is one.
+bool deliver(decode_job& job, const void* data, size_t bytes, uint32_t rate, const pcm_layout& layout) {
+  std::span<const uint8_t> block(static_cast<const uint8_t*>(data), bytes);
+  if (job.mixer) block = job.mixer->process(block, rate, layout, job.stream_start);
+  job.stream_start = false;
+  if (block.empty()) return true;
+  return layout.is_float ? job.writer.write_samples(reinterpret_cast<const float*>(block.data()), block.size() / 4)
+                         : job.writer.write_bytes(block.data(), block.size());
+}
+
+// One block of a WAV input.
+void wav_call(decode_job& job, const decode_options& options) {
+  if (job.state == phase::first_frame) {
+    if (!open_wav_output(job, options)) return;
+    job.state = phase::decoding;
+  }
+  const wav_audio& wav = *job.wav;
+  const uint64_t frames = std::min<uint64_t>(WAV_BLOCK_FRAMES, wav.frames() - job.next_frame);
+  if (frames == 0) {
+    job.state = phase::done;
+    return;
+  }
+  const size_t frame_bytes = static_cast<size_t>(wav.channels) * (wav.bits_per_sample / 8);
+  pcm_layout layout;
+  layout.channels = wav.channels;
+  layout.bits = wav.bits_per_sample;
+  layout.is_float = wav.is_float;
+  if (!deliver(job, wav.data.data() + job.next_frame * frame_bytes, frames * frame_bytes, wav.sample_rate, layout))
+    fail(job, "cannot write " + job.request.output);
+  job.next_frame += frames;
+}
+
 bool open_output(decode_job& job, const decode_options& options) {
   const audio_record& audio = job.stream->audio();
   const output_form form = options.decoder.passthrough ? output_form::raw_bytes
@@ -51,6 +106,7 @@ bool open_output(decode_job& job, const decode_options& options) {
     fail(job, "cannot create " + job.request.output);
     return false;
   }
+  job.stream_start = true;
   return true;
 }
 
@@ -59,12 +115,10 @@ bool open_output(decode_job& job, const decode_options& options) {
 void start_playback(decode_job& job, const decode_options& options) {
   if (!open_output(job, options)) return;
   if (options.seek_ms) {
-    uint64_t position;
-    if (!job.stream->byte_position_for_ms(*options.seek_ms, &position)) {
+    if (!job.stream->seek_to_ms(*options.seek_ms)) {
       fail(job, "the stream's bit rate is unknown, so no seek position");
       return;
     }
-    job.stream->seek_to_byte(position, 0);
   } else {
     job.stream->restart();
   }
@@ -89,7 +143,11 @@ void decode_call(decode_job& job, const decode_options& options) {
       written = job.writer.write_bytes(step.data, step.count);
     } else {
       job.stream->unit_samples(step, job.samples);
-      written = job.writer.write_samples(job.samples.data(), job.samples.size());
+      pcm_layout layout;
+      layout.channels = job.stream->output_channels();
+      layout.bits = 32;
+      layout.is_float = true;
+      written = deliver(job, job.samples.data(), job.samples.size() * sizeof(float), job.stream->audio().sample_rate, layout);
     }
     if (!written) {
       fail(job, "cannot write " + job.request.output);
@@ -101,10 +159,19 @@ void decode_call(decode_job& job, const decode_options& options) {
 
 // One module call for the job, or a change of phase.
 void advance(decode_job& job, const decode_options& options) {
+  if (job.wav) {
+    wav_call(job, options);
+    return;
+  }
+  if (job.infile) {
+    if (!job.infile->step()) job.state = phase::done;
+    return;
+  }
   switch (job.state) {
     case phase::first_frame: {
       if (!job.stream->has_first_frame()) {
-        if (open_output(job, options)) job.state = phase::decoding;
+        if (options.seek_ms) job.state = phase::start;  // the seek needs no first frame
+        else if (open_output(job, options)) job.state = phase::decoding;
         break;
       }
       bool input_ended = false;
@@ -125,7 +192,39 @@ void advance(decode_job& job, const decode_options& options) {
   }
 }
 
+// The Ogg road: packets of the file's first stream for the module its first packet names.
+// Damaged pages are told and make the run fail, but what remains is still decoded.
+void start_ogg_job(decode_job& job, plugin_folder& folder, const std::vector<uint8_t>& bytes,
+                   const decode_options& options) {
+  ogg_stream_setup ogg = open_ogg_stream(folder, bytes, options.decoder);
+  for (const std::string& line : ogg.damage) say(job, line);
+  job.failed = !ogg.damage.empty();
+  if (!ogg.stream) return fail(job, ogg.error);
+  job.stream = std::move(ogg.stream);
+  if (const int32_t opened = job.stream->open(); opened != MODULE_OK)
+    fail(job, "dec_open returned " + std::to_string(opened));
+}
+
+// A file that the player's parser cannot hand to a decoder goes to the infile module that
+// lists its extension; false when there is none.
+bool start_infile(decode_job& job, plugin_folder& folder, const decode_options& options) {
+  const module_match infile = folder.find_infile(job.request.input);
+  if (!infile) return false;
+  register_input_file(job.request.input);
+  if (resolves_to_input_file(job.request.output)) {
+    fail(job, "the output " + job.request.output + " is an input file");
+    return true;
+  }
+  job.infile = std::make_unique<infile_decode>(*infile.table<infile_module_table>(), job.request, options, job.mixer);
+  if (!job.infile->start()) job.state = phase::done;
+  return true;
+}
+
 }  // namespace
+
+bool is_wav_path(const std::string& path) {
+  return ::strcasecmp(std::filesystem::path(path).extension().string().c_str(), ".wav") == 0;
+}
 
 uint32_t codec_for_path(const std::string& path) {
   const std::string extension = std::filesystem::path(path).extension().string();
@@ -135,17 +234,40 @@ uint32_t codec_for_path(const std::string& path) {
 }
 
 int decode_files(plugin_folder& folder, const std::vector<decode_request>& requests, const decode_options& options) {
+  std::unique_ptr<mixer_road> mixer;
+  if (options.mixer.wanted()) {
+    std::string error;
+    mixer = mixer_road::open(folder, options.mixer, &error);
+    if (!mixer) {
+      std::fprintf(stderr, "zhost decode: %s\n", error.c_str());
+      return 1;
+    }
+  }
   std::vector<std::unique_ptr<decode_job>> jobs;
   for (const decode_request& request : requests) {
     auto job = std::make_unique<decode_job>();
     job->request = request;
+    job->mixer = mixer.get();
     jobs.push_back(std::move(job));
   }
   for (auto& job : jobs) {
+    if (is_wav_path(job->request.input)) {
+      std::string error;
+      job->wav = read_wav_file(job->request.input, &error);
+      register_input_file(job->request.input);
+      if (!job->wav) {
+        fail(*job, error);
+      } else if (resolves_to_input_file(job->request.output)) {
+        fail(*job, "the output " + job->request.output + " is an input file");
+      }
+      continue;
+    }
     const uint32_t codec = codec_for_path(job->request.input);
     std::vector<uint8_t> bytes;
-    if (codec == 0) {
-      fail(*job, "no decoder is known for this file type");
+    const bool ogg = is_ogg_path(job->request.input);
+    if (codec == 0 && !ogg && start_infile(*job, folder, options)) continue;
+    if (codec == 0 && !ogg) {
+      fail(*job, "no decoder or infile module is known for this file type");
       continue;
     }
     if (!read_file_bytes(job->request.input, bytes)) {
@@ -157,6 +279,10 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
     register_input_file(job->request.input);
     if (resolves_to_input_file(job->request.output)) {
       fail(*job, "the output " + job->request.output + " is an input file");
+      continue;
+    }
+    if (ogg) {
+      start_ogg_job(*job, folder, bytes, options);
       continue;
     }
     const module_match decoder = folder.find_decoder(codec);
@@ -180,10 +306,12 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
       if (job->state == phase::done) continue;
       advance(*job, options);
       busy = true;
+      if (mixer) break;  // one stream at a time through the one equaliser
     }
   }
   int status = 0;
   for (auto& job : jobs) {
+    if (job->infile && !job->infile->finish()) job->failed = true;
     if (job->stream) {
       job->stream->close();
       for (const std::string& fault : job->stream->faults()) say(*job, "decoder fault: " + fault);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boundary/writer.h"
+#include "core/mixer_road.h"
 #include "core/writer_pcm.h"
 
 namespace zhost {
@@ -28,6 +29,8 @@ class pcm_input {
   virtual std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) = 0;
   // The next compressed frame as stored, empty at the end; only a pass-through input has them.
   virtual std::span<const uint8_t> read_compressed() { return {}; }
+  // The title the input itself carries (an infile module's), when it has one.
+  virtual std::optional<std::string> title() const { return std::nullopt; }
 };
 
 struct writer_tags {
@@ -39,6 +42,7 @@ struct writer_job {
   writer_tags tags;
   bool tags_on = true;
   bool numbered = false;
+  mixer_road* mixer = nullptr;  // the tone controls, applied to each block before the writer
   bool passthrough = false;  // the input's compressed frames go to the writer unchanged
 };
 
