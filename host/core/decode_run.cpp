@@ -12,6 +12,7 @@
 #include "core/host_services.h"
 #include "core/id3v2.h"
 #include "core/infile_decode.h"
+#include "core/infile_pairing.h"
 #include "core/mpeg_frame_end.h"
 #include "core/ogg_road.h"
 #include "core/wav_reader.h"
@@ -205,6 +206,16 @@ void start_ogg_job(decode_job& job, plugin_folder& folder, const std::vector<uin
     fail(job, "dec_open returned " + std::to_string(opened));
 }
 
+// An infile module's stream, for the decoder module of the codec it names.
+void start_paired_job(decode_job& job, plugin_folder& folder, std::unique_ptr<infile_stream> infile,
+                      const decode_options& options) {
+  paired_stream_setup paired = pair_with_decoder(folder, std::move(infile), options.decoder);
+  if (!paired.stream) return fail(job, paired.error);
+  job.stream = std::move(paired.stream);
+  if (const int32_t opened = job.stream->open(); opened != MODULE_OK)
+    fail(job, "dec_open returned " + std::to_string(opened));
+}
+
 // A file that the player's parser cannot hand to a decoder goes to the infile module that
 // lists its extension; false when there is none.
 bool start_infile(decode_job& job, plugin_folder& folder, const decode_options& options) {
@@ -217,6 +228,10 @@ bool start_infile(decode_job& job, plugin_folder& folder, const decode_options& 
   }
   job.infile = std::make_unique<infile_decode>(*infile.table<infile_module_table>(), job.request, options, job.mixer);
   if (!job.infile->start()) job.state = phase::done;
+  if (std::unique_ptr<infile_stream> handed = job.infile->handed_stream()) {
+    job.infile.reset();
+    start_paired_job(job, folder, std::move(handed), options);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/id3v2.h"
+#include "core/infile_stream.h"
 #include "core/plugin_library.h"
 
 namespace zhost {
@@ -53,7 +54,9 @@ int32_t decoder_stream::open() {
   audio_.channels = settings_.channels;
   audio_.out_channels = settings_.out_channels;
   audio_.pcm_block = settings_.pcm_block;
-  stream_ = stream_record{};
+  // The record that an infile's in_open marked is the one the decoder module reads.
+  stream_ = infile_ ? infile_->stream() : stream_record{};
+  if (infile_) infile_->link_stream(stream_);
   stream_.buffer = buffer_.data();
   stream_.buffer_size = capacity_;
   if (!settings_.codec_private.empty()) {
@@ -69,10 +72,14 @@ void decoder_stream::close() {
   if (!opened_ || closed_) return;
   closed_ = true;
   table_.dec_close(&audio_);
+  if (!infile_) return;
+  infile_->close();
+  for (const std::string& fault : infile_->faults()) faults_.push_back("infile module: " + fault);
 }
 
 bool decoder_stream::offer_input() {
   if (packet_input_) return offer_packet();
+  if (infile_) return offer_infile_bytes();
   const uint64_t left = input_.size() - position_;
   const uint32_t room = capacity_ - fill_;
   const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(left, room));
@@ -87,6 +94,8 @@ bool decoder_stream::offer_input() {
   stream_.bytes_used = 0;
   return count != 0;
 }
+
+bool decoder_stream::input_exhausted() const { return infile_ ? infile_ended_ : position_ >= input_.size(); }
 
 // The packet due, alone in the player's buffer; an empty buffer when no packet is left.
 bool decoder_stream::offer_packet() {
@@ -123,7 +132,7 @@ void decoder_stream::take_used_bytes(int32_t result) {
 
 // A module that waits for a whole packet larger than the buffer gets a larger buffer.
 void decoder_stream::grow_buffer_if_stuck(int32_t result, uint32_t used) {
-  if (result == MODULE_ERR_NO_DATA && used == 0 && fill_ == capacity_ && position_ < input_.size() &&
+  if (result == MODULE_ERR_NO_DATA && used == 0 && fill_ == capacity_ && !input_exhausted() &&
       capacity_ < largest_buffer) {
     capacity_ *= 2;
     buffer_.resize(capacity_);
@@ -157,7 +166,7 @@ int32_t decoder_stream::first_frame_call(bool* input_ended) {
     return result;
   }
   grow_buffer_if_stuck(result, used);
-  *input_ended = result == MODULE_ERR_NO_DATA && !fresh && position_ >= input_.size();
+  *input_ended = result == MODULE_ERR_NO_DATA && !fresh && input_exhausted();
   return result;
 }
 
@@ -171,6 +180,10 @@ int32_t decoder_stream::first_frame() {
 }
 
 void decoder_stream::restart() {
+  if (infile_) {
+    if (!seek_infile(0, DEC_CLEAR_RESTART)) faults_.push_back("in_seek to the start failed");
+    return;
+  }
   if (!packet_input_) return seek_to_byte(stream_start_, DEC_CLEAR_RESTART);
   table_.dec_clear(&audio_, DEC_CLEAR_RESTART);
   next_packet_ = 0;
@@ -195,6 +208,7 @@ bool decoder_stream::byte_position_for_ms(uint64_t ms, uint64_t* position) const
 }
 
 bool decoder_stream::seek_to_ms(uint64_t ms) {
+  if (infile_) return seek_infile(ms, 0);
   if (!packet_input_) {
     uint64_t position;
     if (!byte_position_for_ms(ms, &position)) return false;
@@ -239,7 +253,7 @@ decode_step decoder_stream::decode() {
   check_output();
   step.data = audio_.pcm_buffer;
   step.count = audio_.pcm_count;
-  const bool exhausted = position_ >= input_.size();
+  const bool exhausted = input_exhausted();
   if (packet_input_) {
     finished_ = settings_.advance == packet_advance::every_call ? next_packet_ >= packets_.size()
                                                                  : !packet_offered_ && step.count == 0;

@@ -11,12 +11,16 @@
 // `block_bytes`; what the module reports in bytes_used is removed from its front. Packet input
 // (a container's packets) is offered one whole packet per call instead, and moves on by the
 // codec's rule (`packet_advance`); a restart then goes back to the first packet and, where the
-// module has dec_first_frame, hands it the header packet again.
+// module has dec_first_frame, hands it the header packet again. Infile input (an infile module
+// that hands a stream, already opened) shares the player's stream_record with the decoder
+// module: in_read before each call refills it only when it is empty, a seek is in_seek,
+// dec_clear and the record emptied, a restart the same to frame 0, and close() ends with in_close.
 #ifndef ZHOST_DECODER_STREAM_H
 #define ZHOST_DECODER_STREAM_H
 
 #include <cstdint>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@
 
 namespace zhost {
 
+class infile_stream;
 class plugin_library;
 
 // One packet of a container as the player's parser hands it over; `granule` is the container's
@@ -70,6 +75,8 @@ class decoder_stream {
                  plugin_library* owner = nullptr);
   decoder_stream(const decoder_module_table& table, std::vector<input_packet> packets, decoder_settings settings,
                  plugin_library* owner = nullptr);
+  decoder_stream(const decoder_module_table& table, std::unique_ptr<infile_stream> infile, decoder_settings settings,
+                 plugin_library* owner = nullptr);
   ~decoder_stream();
   decoder_stream(const decoder_stream&) = delete;
   decoder_stream& operator=(const decoder_stream&) = delete;
@@ -88,7 +95,9 @@ class decoder_stream {
   bool byte_position_for_ms(uint64_t ms, uint64_t* position) const;
   // dec_clear(0) and input from a time: byte input from the byte its bit rate gives (false
   // when it is unknown); packet input, once the header packets are handed over, from the first
-  // packet of the page whose granule position reaches it at the stream's sample rate.
+  // packet of the page whose granule position reaches it at the stream's sample rate; infile
+  // input from frame MS of total_frames = the play time in ms that the file's size and the
+  // stream's bit rate give (false when the bit rate is unknown or in_seek failed).
   bool seek_to_ms(uint64_t ms);
   decode_step decode();
   // dec_set_analyzer / dec_set_equalizer, while the stream is open; false when the table has
@@ -113,6 +122,9 @@ class decoder_stream {
  private:
   bool offer_input();
   bool offer_packet();
+  bool offer_infile_bytes();
+  bool input_exhausted() const;
+  bool seek_infile(uint64_t ms, uint32_t flags);
   void take_used_bytes(int32_t result);
   size_t packet_for_granule(int64_t granule) const;
   void grow_buffer_if_stuck(int32_t result, uint32_t used);
@@ -134,6 +146,8 @@ class decoder_stream {
   size_t next_packet_ = 0;
   size_t loaded_packet_ = SIZE_MAX;  // the packet that buffer_ holds
   bool packet_offered_ = false;      // the last call had a packet
+  std::unique_ptr<infile_stream> infile_;
+  bool infile_ended_ = false;        // the last in_read gave nothing
   std::vector<float> pcm_;
   size_t pcm_floats_ = 0;  // usable floats before the guard
   bool opened_ = false;

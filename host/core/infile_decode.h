@@ -20,8 +20,12 @@ class infile_decode {
   infile_decode(const infile_module_table& table, const decode_request& request, const decode_options& options,
                 mixer_road* mixer = nullptr);
 
-  // in_open, the seek, the output file; false when anything failed (it has said why).
+  // in_open, the seek, the output file; false when anything failed (it has said why). A module
+  // that hands a compressed stream instead is only opened: see handed_stream().
   bool start();
+  // The opened infile, for the decoder module of its codec, when it hands a stream; the road
+  // then has nothing more to do.
+  std::unique_ptr<infile_stream> handed_stream();
   // One in_read into the output; false once nothing more comes.
   bool step();
   // in_close and the output completed; false when the road failed anywhere.
@@ -33,7 +37,7 @@ class infile_decode {
 
   decode_request request_;
   decode_options options_;
-  infile_stream stream_;
+  std::unique_ptr<infile_stream> stream_;
   audio_file_writer writer_;
   bool failed_ = false;
   mixer_road* mixer_;

@@ -8,15 +8,19 @@
 namespace zhost {
 
 infile_render render_infile(const infile_module_table& table, const std::string& path) {
-  infile_stream stream(table, path);
+  auto opened_stream = std::make_unique<infile_stream>(table, path);
+  infile_stream& stream = *opened_stream;
   if (const int32_t opened = stream.open(); opened != MODULE_OK)
     throw std::runtime_error(path + ": in_open returned " + std::to_string(opened));
-  if (stream.hands_stream()) throw std::runtime_error(path + ": the infile module hands a compressed stream, which convert cannot play");
+  infile_render rendered;
+  if (stream.hands_stream()) {
+    rendered.handed = std::move(opened_stream);
+    return rendered;
+  }
   const uint32_t bits = stream.bytes_per_sample() * 8;
   if (stream.audio().sample_rate == 0 || stream.output_channels() == 0 || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
     throw std::runtime_error(path + ": in_open reported no usable PCM form");
 
-  infile_render rendered;
   rendered.title = stream.title();
   rendered.audio.sample_rate = stream.audio().sample_rate;
   rendered.audio.channels = stream.output_channels();

@@ -74,9 +74,13 @@ infile_step infile_stream::read() {
 }
 
 bool infile_stream::seek_ms(uint64_t ms) {
-  if (!open_ok_ || closed_ || info_.play_time_ms <= 0) return false;
-  info_.total_frames = info_.play_time_ms;
-  const int32_t frame = static_cast<int32_t>(std::min<uint64_t>(ms, INT32_MAX));
+  if (info_.play_time_ms <= 0) return false;
+  return seek(static_cast<int32_t>(std::min<uint64_t>(ms, INT32_MAX)), info_.play_time_ms);
+}
+
+bool infile_stream::seek(int32_t frame, int32_t total_frames) {
+  if (!open_ok_ || closed_) return false;
+  info_.total_frames = total_frames;
   if (table_.in_seek(infile_callbacks(), handle_of(file_), &info_, frame) != frame) return false;
   if (table_.in_seek_apply) table_.in_seek_apply(infile_callbacks(), handle_of(file_), &info_);
   return true;

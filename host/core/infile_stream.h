@@ -4,7 +4,8 @@
 //              file's DOS name; the file is reached only through the player's file callbacks
 //   read()     one in_read with pcm_buffer set and pcm_count zeroed
 //   seek_ms()  total_frames := the play time in ms, in_seek(frame = ms), then in_seek_apply
-//              where the table has it; the next read() comes from there
+//              where the table has it; the next read() comes from there; seek() the same
+//              with a frame and scale of the caller's
 //   title()    in_get_tags, collecting the text passed with the title code
 //   close()    in_close, once for every in_open whatever its result (also from the destructor)
 // After a failed in_open only close() reaches the module: read() ends at once, seek_ms() and
@@ -41,18 +42,24 @@ class infile_stream {
   infile_stream& operator=(const infile_stream&) = delete;
 
   int32_t open();
-  bool hands_stream() const { return stream_.codec_id != 0; }
+  bool hands_stream() const { return stream().codec_id != 0; }
   infile_step read();
   // False when the module reports no play time (nothing to scale the position by) or its
   // in_seek failed.
   bool seek_ms(uint64_t ms);
+  // total_frames := the scale, in_seek(frame), then in_seek_apply where the table has it; false
+  // when in_seek failed.
+  bool seek(int32_t frame, int32_t total_frames);
+  // From now on the infile_info links `record` (a decoder module's, which the caller copied
+  // from stream() after the open) in place of this stream's own.
+  void link_stream(stream_record& record) { info_.stream = &record; }
   // The title the module reports, when it has a non-empty one.
   std::optional<std::string> title();
   void close();
 
   const infile_info& info() const { return info_; }
   const audio_record& audio() const { return audio_; }
-  const stream_record& stream() const { return stream_; }
+  const stream_record& stream() const { return *info_.stream; }
   const char* format_text() const { return info_.format_text; }
   // Whether the module's filecb_open ever succeeded.
   bool file_was_opened() const { return file_.opens != 0; }

@@ -9,6 +9,7 @@
 #include "core/decode_run.h"
 #include "core/decoder_stream.h"
 #include "core/file_bytes.h"
+#include "core/infile_pairing.h"
 #include "core/infile_render.h"
 #include "core/ogg_road.h"
 #include "core/wav_reader.h"
@@ -167,6 +168,11 @@ std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder
     return std::make_unique<wav_input>(decode_whole_file(path, codec, folder));
   if (const module_match infile = folder.find_infile(path)) {
     infile_render rendered = render_infile(*infile.table<infile_module_table>(), path);
+    if (rendered.handed) {
+      paired_stream_setup paired = pair_with_decoder(folder, std::move(rendered.handed), decoder_settings{});
+      if (!paired.stream) throw std::runtime_error(path + ": " + paired.error);
+      return std::make_unique<wav_input>(decode_whole_stream(path, *paired.stream));
+    }
     return std::make_unique<wav_input>(std::move(rendered.audio), std::move(rendered.title));
   }
   return open_wav_input(path);
