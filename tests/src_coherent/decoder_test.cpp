@@ -62,22 +62,6 @@ namespace {
 
 using namespace dts_test;
 
-// ffmpeg's interleaved position of each of our speaker codes.
-int ffmpeg_slot(uint8_t code, int channels) {
-  if (channels == 6) {
-    switch (code) {
-      case CHANNEL_FRONT_LEFT: return 0;
-      case CHANNEL_FRONT_RIGHT: return 1;
-      case CHANNEL_FRONT_CENTRE: return 2;
-      case CHANNEL_LFE: return 3;
-      case CHANNEL_SIDE_LEFT: return 4;
-      case CHANNEL_SIDE_RIGHT: return 5;
-    }
-  }
-  if (channels == 4) return code == CHANNEL_SIDE_LEFT ? 2 : code == CHANNEL_SIDE_RIGHT ? 3 : code;
-  return code;
-}
-
 struct pcm_case {
   const fixture_kind* kind;
   uint8_t stream_flags;
@@ -97,30 +81,12 @@ TEST_P(ReferencePcm, EqualsFfmpegsDecoderChannelByChannel) {
   ASSERT_EQ(player.first_frame(), MODULE_OK);
   player.decode_all();
   const audio_record& audio = player.audio();
-  const int channels = int(audio.channels);
-  const std::vector<float>& ours = player.result().pcm;
-  const size_t offset = c.first_frame * 512;
-  const size_t frames = ours.size() / channels;
-  const size_t settling = 1024;  // the synthesis history of frames that were only parsed
-  ASSERT_GT(frames, 10000u);
-  ASSERT_LE((offset + frames) * channels, reference.size());
-  double worst_settled = 0, square_sum = 0;
-  size_t settled = 0;
-  for (int ch = 0; ch < channels; ++ch) {
-    const int slot = ffmpeg_slot(audio.channel_map[ch], channels);
-    for (size_t i = 0; i < frames; ++i) {
-      const double error = std::fabs(double(ours[i * channels + ch]) - reference[(offset + i) * channels + slot]);
-      if (i < settling) continue;
-      worst_settled = std::max(worst_settled, error);
-      square_sum += error * error;
-      ++settled;
-    }
-  }
-  const double rms = std::sqrt(square_sum / double(settled));
-  // Two independent decoders of a lossy format: measured here 5.4e-4 to 6.9e-4 at worst and
-  // 3.5e-4 to 3.9e-4 RMS against tones of 0.4, while the first 1024 samples settle.
-  EXPECT_LT(worst_settled, 2e-3);
-  EXPECT_LT(rms, 1e-3);
+  ASSERT_GT(player.result().pcm.size() / audio.channels, 10000u);
+  const agreement a = compare_with_reference(
+      player.result().pcm, std::vector<uint8_t>(audio.channel_map, audio.channel_map + audio.channels), reference,
+      c.first_frame * 512);
+  EXPECT_LT(a.worst, worst_error_limit);
+  EXPECT_LT(a.rms, rms_error_limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReferencePcm,

@@ -19,22 +19,6 @@ std::vector<uint8_t> stereo_file() {
   return path.empty() ? std::vector<uint8_t>{} : test_support::read_file(path);
 }
 
-// The frames of a file, found by their sizes as libdca reads them.
-std::vector<std::vector<uint8_t>> split_frames(std::vector<uint8_t> file) {
-  dca_state_t* state = dca_init(0);
-  std::vector<std::vector<uint8_t>> frames;
-  size_t at = 0;
-  int flags, rate, bitrate, length;
-  while (at + 14 <= file.size()) {
-    const int size = dca_syncinfo(state, file.data() + at, &flags, &rate, &bitrate, &length);
-    if (size <= 0 || at + size > file.size()) break;
-    frames.emplace_back(file.begin() + at, file.begin() + at + size);
-    at += size;
-  }
-  dca_free(state);
-  return frames;
-}
-
 std::vector<float> decode_whole(const std::vector<uint8_t>& file, uint32_t piece = 4096) {
   dts_player player(file, piece);
   EXPECT_EQ(player.first_frame(), MODULE_OK);

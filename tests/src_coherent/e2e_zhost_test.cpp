@@ -1,0 +1,194 @@
+// The DTS plug-in loaded the way the player loads it, through zhost: the infile hands its stream
+// to the decoder of codec 0x2001, whose PCM is checked against ffmpeg's own DTS decoder channel
+// by channel; pass-through, a seek, damaged files and zhost convert into the FLAC writer.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dts_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace dts_test;
+using test_support::command_result;
+using test_support::quoted;
+using test_support::run_command;
+
+constexpr size_t frame_samples = 512;  // ffmpeg's encoder writes frames of two 256-sample blocks
+
+// The speaker of each channel that the decoder delivers, as its channel_map gives them.
+const std::vector<uint8_t> mono_map{CHANNEL_FRONT_LEFT};
+const std::vector<uint8_t> stereo_map{CHANNEL_FRONT_LEFT, CHANNEL_FRONT_RIGHT};
+const std::vector<uint8_t> surround_map{CHANNEL_FRONT_CENTRE, CHANNEL_FRONT_LEFT, CHANNEL_FRONT_RIGHT,
+                                        CHANNEL_SIDE_LEFT,    CHANNEL_SIDE_RIGHT, CHANNEL_LFE};
+
+class CoherentZhost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(ZINTARO_PLUGIN_DIR) / "src_coherent.so")) GTEST_SKIP() << "src_coherent is not built";
+    for (const char* tool : {"ffmpeg", "sox"})
+      if (!test_support::tool_available(tool)) GTEST_SKIP() << tool << " is not installed";
+    directory = fs::temp_directory_path() / ("src_coherent_e2e_" + std::to_string(::getpid()));
+    fs::create_directories(directory);
+  }
+  void TearDown() override {
+    if (!directory.empty()) fs::remove_all(directory);
+  }
+
+  std::string path(const std::string& name) const { return (directory / name).string(); }
+  command_result zhost(const std::string& arguments) const {
+    return run_command("cd " + quoted(directory.string()) + " && " + quoted(ZINTARO_ZHOST) + " " + arguments);
+  }
+  command_result decode(const std::string& input, const std::string& output, const std::string& extra = "") const {
+    return zhost("decode --plugins " + quoted(ZINTARO_PLUGIN_DIR) + " " + quoted(input) + " -o " + quoted(output) +
+                 " " + extra);
+  }
+  // A WAV's samples as floats, read by sox.
+  static std::vector<float> sox_samples(const std::string& wav) {
+    const command_result r = run_command("sox " + quoted(wav) + " -t f32 - 2>/dev/null");
+    std::vector<float> samples(r.output.size() / 4);
+    std::memcpy(samples.data(), r.output.data(), samples.size() * 4);
+    return samples;
+  }
+  static std::string soxi(const std::string& flag, const std::string& wav) {
+    return run_command("soxi " + flag + " " + quoted(wav)).output;
+  }
+
+  fs::path directory;
+};
+
+TEST_F(CoherentZhost, InfoListsTheInfileAndTheDecoder) {
+  const command_result r = zhost("info --plugins " + quoted(ZINTARO_PLUGIN_DIR) + " src_coherent");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("module 0: infile \"SrcCoherent\" (type 0x540, version 0x159)\n  in_flags 0x4050000\n"
+                          "  slots: in_open in_close in_read in_seek\n  extensions: DTS\n"
+                          "module 1: decoder \"DecCoherent\" (type 0x600, version 0x154)\n"
+                          "  max_frame_bytes 32768, max_frame_samples 4096\n"
+                          "  slots: dec_open dec_close dec_first_frame dec_decode dec_clear\n"
+                          "  codec 0x2001 \"DTS\"\n"),
+            std::string::npos)
+      << r.output;
+}
+
+struct decode_case {
+  const fixture_kind* kind;
+  const std::vector<uint8_t>* map;
+};
+
+class CoherentDecode : public CoherentZhost, public ::testing::WithParamInterface<decode_case> {};
+
+// zhost restarts the stream after dec_first_frame, and the module then proves the sync with
+// the first frame and delivers from the second on.
+TEST_P(CoherentDecode, GivesFfmpegsPcmFromTheSecondFrameOnEachChannelWhereFfmpegPutsIt) {
+  const decode_case& c = GetParam();
+  const std::string input = make_dts(*c.kind, 2.0);
+  ASSERT_FALSE(input.empty());
+  const command_result r = decode(input, "out.wav");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("DTS-file, a stream for a decoder module\n"), std::string::npos) << r.output;
+  EXPECT_EQ(soxi("-c", path("out.wav")), std::to_string(c.map->size()) + "\n");
+  EXPECT_EQ(soxi("-r", path("out.wav")), std::to_string(c.kind->rate) + "\n");
+  EXPECT_EQ(soxi("-e", path("out.wav")), "Floating Point PCM\n");
+
+  const std::vector<float> ours = sox_samples(path("out.wav"));
+  const std::vector<float> reference = reference_pcm(input);
+  EXPECT_EQ(ours.size() + frame_samples * c.map->size(), reference.size());
+  const agreement a = compare_with_reference(ours, *c.map, reference, frame_samples);
+  EXPECT_LT(a.worst, worst_error_limit);
+  EXPECT_LT(a.rms, rms_error_limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CoherentDecode,
+                         ::testing::Values(decode_case{&surround, &surround_map}, decode_case{&stereo, &stereo_map},
+                                           decode_case{&mono, &mono_map}),
+                         [](const auto& info) { return std::string(info.param.kind->name); });
+
+TEST_F(CoherentZhost, PassthroughGivesTheFilesBytesFromTheFirstAcceptedFrame) {
+  const std::string input = make_dts(surround);
+  ASSERT_FALSE(input.empty());
+  const std::vector<uint8_t> file = test_support::read_file(input);
+  const size_t first = split_frames(file).at(0).size();
+  const command_result r = decode(input, "frames.dts", "--passthrough");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(test_support::read_file(path("frames.dts")) == std::vector<uint8_t>(file.begin() + first, file.end()));
+}
+
+// The infile seeks to the fraction of the file that the time is of the play time at the
+// stream's bit rate; the module finds the next frame there, proves the sync with it (a clear
+// without bit 0x04) and delivers from the one after.
+TEST_F(CoherentZhost, ASeekDeliversFfmpegsPcmFromTheFramesAfterThatTime) {
+  const std::string input = make_dts(stereo, 2.0);
+  ASSERT_FALSE(input.empty());
+  const command_result r = decode(input, "seek.wav", "--seek-ms 1000");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<float> ours = sox_samples(path("seek.wav"));
+  const std::vector<float> reference = reference_pcm(input);
+  ASSERT_EQ(ours.size() % (2 * frame_samples), 0u);
+  const size_t skipped = (reference.size() - ours.size()) / 2 / frame_samples;
+  const double frame_ms = 1000.0 * frame_samples / 48000;
+  EXPECT_GE(skipped * frame_ms, 1000.0);
+  EXPECT_LE(skipped * frame_ms, 1000.0 + 2 * frame_ms);
+  // The history of the frames before the seek settles within the usual span.
+  const agreement a = compare_with_reference(ours, stereo_map, reference, skipped * frame_samples);
+  EXPECT_LT(a.worst, worst_error_limit);
+  EXPECT_LT(a.rms, rms_error_limit);
+}
+
+TEST_F(CoherentZhost, ConvertHandsTheDecodedStreamToTheFlacWriter) {
+  if (!test_support::tool_available("flac")) GTEST_SKIP() << "flac is not installed";
+  const std::string input = make_dts(surround);
+  ASSERT_FALSE(input.empty());
+  fs::copy_file(input, path("MOVIE.DTS"));
+  ASSERT_EQ(decode(path("MOVIE.DTS"), "movie.wav").status, 0);
+  const command_result r = zhost("convert --plugins " + quoted(ZINTARO_PLUGIN_DIR) + " MOVIE.DTS --writer FLAC");
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(run_command("flac -s -t " + quoted(path("MOVIE.FLA"))).status, 0);
+  ASSERT_EQ(run_command("flac -s -d -f -o " + quoted(path("back.wav")) + " " + quoted(path("MOVIE.FLA"))).status, 0);
+  const std::vector<float> decoded = sox_samples(path("movie.wav"));
+  const std::vector<float> written = sox_samples(path("back.wav"));
+  ASSERT_EQ(written.size(), decoded.size());
+  double worst = 0;
+  for (size_t i = 0; i < written.size(); ++i) worst = std::max(worst, double(std::fabs(written[i] - decoded[i])));
+  EXPECT_LE(worst, 1.0 / 32768) << "the FLAC file holds what zhost decode gives, to 16 bits";
+}
+
+// Damaged files run through the sanitizer tree's zhost like any other: nothing may report.
+TEST_F(CoherentZhost, DamagedFilesDecodeWithoutASanitizerReport) {
+  const std::vector<uint8_t> clean = test_support::read_file(make_dts(surround));
+  ASSERT_FALSE(clean.empty());
+  std::mt19937 random(5);
+  std::vector<std::vector<uint8_t>> damaged;
+  damaged.emplace_back(clean.begin(), clean.begin() + clean.size() / 3 + 777);  // cut inside a frame
+  damaged.push_back(clean);
+  for (int flip = 0; flip < 400; ++flip) damaged.back()[random() % clean.size()] ^= uint8_t(1u << (random() % 8));
+  damaged.emplace_back(100000);  // noise, then the stream
+  for (uint8_t& b : damaged.back()) b = uint8_t(random());
+  damaged.back().insert(damaged.back().end(), clean.begin(), clean.end());
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    const std::string input = path("damaged" + std::to_string(i) + ".dts");
+    ASSERT_TRUE(test_support::write_file(input, damaged[i]));
+    for (const char* extra : {"", "--passthrough"}) {
+      SCOPED_TRACE(input + " " + extra);
+      const command_result r = decode(input, "out.wav", extra);
+      EXPECT_TRUE(r.status == 0 || r.status == 1) << r.output;
+      EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << r.output;
+      EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
+    }
+  }
+}
+
+TEST_F(CoherentZhost, AFileTooShortForAFrameIsRefusedByTheInfile) {
+  const std::string input = path("short.dts");
+  ASSERT_TRUE(test_support::write_file(input, std::vector<uint8_t>(15, 0x7F)));
+  const command_result r = decode(input, "out.wav");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("in_open returned -10: the module refuses the file"), std::string::npos) << r.output;
+}
+
+}  // namespace
