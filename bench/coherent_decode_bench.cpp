@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,15 +20,16 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start) {
-  return std::chrono::duration<double>(clock_type::now() - start).count();
+// Processor time of this thread, so that other work on a shared machine does not count.
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
 // libdca alone: find each frame, decode its blocks, and sum the planar samples.
 double direct_loop(const std::vector<uint8_t>& file, double* checksum) {
-  const auto start = clock_type::now();
+  const double start = thread_seconds();
   dca_state_t* state = dca_init(0);
   std::vector<uint8_t> frame(COHERENT_FRAME_COPY_BYTES);
   size_t at = 0;
@@ -55,12 +56,12 @@ double direct_loop(const std::vector<uint8_t>& file, double* checksum) {
   }
   dca_free(state);
   *checksum = sum;
-  return seconds_since(start);
+  return thread_seconds() - start;
 }
 
 // The module, with the player's buffer of 32768 bytes topped up before each call.
 double module_loop(const std::vector<uint8_t>& file, double* checksum) {
-  const auto start = clock_type::now();
+  const double start = thread_seconds();
   audio_record audio{};
   stream_record stream{};
   std::vector<uint8_t> buffer(32768);
@@ -93,7 +94,7 @@ double module_loop(const std::vector<uint8_t>& file, double* checksum) {
   }
   coherent_dec_close(&audio);
   *checksum = sum;
-  return seconds_since(start);
+  return thread_seconds() - start;
 }
 
 // Processor time of a command's children (user + system), and whether it succeeded.
