@@ -10,9 +10,13 @@ namespace {
 
 bool passthrough(const audio_record& audio) { return (audio.decoder_options & DECODER_OPTION_PASSTHROUGH) != 0; }
 
-// The player's bytes into the input, as many as fit; it drops what bytes_used reports.
+// The player's bytes into the input, up to the input's working amount unread; the player drops
+// what bytes_used reports and offers the rest again. Topping the unread bytes up to the whole
+// store instead would move nearly all of it to the front at every call, for one frame taken.
 void take_input(coherent_dec_private& state, stream_record& stream) {
-  stream.bytes_used = byte_buffer_put(state.input, stream.buffer, stream.buffer_fill);
+  const uint32_t unread = byte_buffer_bytes_left(state.input);
+  const uint32_t room = unread < COHERENT_INPUT_BYTES ? COHERENT_INPUT_BYTES - unread : 0;
+  stream.bytes_used = byte_buffer_put(state.input, stream.buffer, stream.buffer_fill < room ? stream.buffer_fill : room);
 }
 
 void release_own_map(audio_record& audio, coherent_dec_private& state) {
