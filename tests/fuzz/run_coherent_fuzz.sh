@@ -8,14 +8,8 @@ cd "$(dirname "$0")/../.."
 root=$(pwd)
 tree=$root/build/fuzz
 runs=${1:-3000}
-mkdir -p "$tree"
-
-CC=clang CXX=clang++ cmake -S . -B "$tree" -DZINTARO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  > "$tree.configure.log" 2>&1 || { cat "$tree.configure.log"; exit 1; }
-cmake --build "$tree" -j "$(nproc)" --target coherent_fuzz > "$tree.coherent.build.log" 2>&1 ||
-  { tail -n 40 "$tree.coherent.build.log"; exit 1; }
+. tests/fuzz/fuzz_tree.sh
+fuzz_tree_build coherent coherent_fuzz
 fuzzer=$tree/tests/fuzz/coherent_fuzz
 
 # Seeds: a few frames of each layout, behind the byte that chooses how the player drives them
