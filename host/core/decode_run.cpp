@@ -302,9 +302,7 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
     }
     const module_match decoder = folder.find_decoder(codec);
     if (!decoder) {
-      char text[80];
-      std::snprintf(text, sizeof text, "no decoder module for codec 0x%X in ", codec);
-      fail(*job, text + folder.directory());
+      fail(*job, folder.missing_decoder(codec));
       for (const std::string& error : folder.load_errors()) say(*job, error);
       continue;
     }

@@ -1,7 +1,5 @@
 #include "core/infile_pairing.h"
 
-#include <cstdio>
-
 namespace zhost {
 
 paired_stream_setup pair_with_decoder(plugin_folder& folder, std::unique_ptr<infile_stream> infile,
@@ -10,9 +8,7 @@ paired_stream_setup pair_with_decoder(plugin_folder& folder, std::unique_ptr<inf
   const uint32_t codec = infile->stream().codec_id;
   const module_match decoder = folder.find_decoder(codec);
   if (!decoder) {
-    char text[96];
-    std::snprintf(text, sizeof text, "the infile module hands codec 0x%X, and no decoder module lists it in ", codec);
-    setup.error = text + folder.directory();
+    setup.error = "the infile module's stream: " + folder.missing_decoder(codec);
     return setup;
   }
   decoder_settings settings = base;

@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -77,9 +76,7 @@ ogg_stream_setup open_ogg_stream(plugin_folder& folder, const std::vector<uint8_
   }
   const module_match decoder = folder.find_decoder(codec);
   if (!decoder) {
-    char text[80];
-    std::snprintf(text, sizeof text, "no decoder module for codec 0x%X in ", codec);
-    setup.error = text + folder.directory();
+    setup.error = folder.missing_decoder(codec);
     return setup;
   }
   decoder_settings settings = base;

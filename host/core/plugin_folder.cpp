@@ -1,6 +1,7 @@
 #include "core/plugin_folder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -51,6 +52,12 @@ module_match plugin_folder::find_module(uint32_t type, std::string_view name) {
     if (const module_info* module = library->find(type, name)) return {library.get(), module};
   }
   return {};
+}
+
+std::string plugin_folder::missing_decoder(uint32_t codec_id) const {
+  char text[48];
+  std::snprintf(text, sizeof text, "no decoder module for codec 0x%X in ", codec_id);
+  return text + directory_;
 }
 
 module_match plugin_folder::find_decoder(uint32_t codec_id) {
