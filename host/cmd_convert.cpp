@@ -84,7 +84,7 @@ const zhost::cli::registrar convert_command{
      "  the dec_mpegaudio plug-in), an Opus or Speex file in Ogg (.opus/.ogg/.spx, through the\n"
      "  dec_rfc6716 or dec_celp plug-in, as zhost decode reads them) or a file that an infile\n"
      "  module lists by its extension (a tracker module through src_tracker, whose title is the\n"
-     "  default --title). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options are\n"
+     "  default --title; a DTS file through src_coherent's infile and decoder). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options are\n"
      "  the words that name a row of that writer's option table, such as -oggv_br 160; they are\n"
      "  parsed as the player parses them. The output is created in the current directory.\n"
      "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n"

@@ -92,6 +92,13 @@ const cli::registrar decode_command{{
     "the format text and title on stderr, in_read per block of --block bytes, in_close. OUT is\n"
     "then an integer WAV of the module's own sample width (16-bit from src_tracker), or with\n"
     "--raw its samples as rendered; --seek-ms seeks with total_frames = the play time in ms.\n"
+    "An infile module that hands a compressed stream instead (src_coherent: DTS) is paired with\n"
+    "the decoder module whose codec list holds the codec_id its in_open stored (0x2001), and\n"
+    "both share the stream record: in_read before each decoder call refills it once the module\n"
+    "has emptied it; dec_first_frame, then the restart as in_seek to frame 0, dec_clear and the\n"
+    "record emptied, and dec_decode as above. OUT is a float WAV in the decoder's channel order\n"
+    "(its channel_map; 5.1 from DTS: C L R SL SR LFE); --seek-ms seeks with total_frames = the\n"
+    "play time in ms that the file's size and the stream's bit rate give.\n"
     "\n"
     "Exit status: 0 success, 1 when a module or a file failed (also when dec_decode lost the\n"
     "stream), 2 usage error. A file without a decodable frame gives an empty OUT and status 0.\n",
