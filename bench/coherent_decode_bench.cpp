@@ -59,35 +59,31 @@ double direct_loop(const std::vector<uint8_t>& file, double* checksum) {
   return thread_seconds() - start;
 }
 
-// The module, with the player's buffer of 32768 bytes topped up before each call.
+// The module as the player drives it, offered the file in place 32768 bytes at a time (the player
+// moves on by bytes_used without copying anything, so only the module's own work counts).
 double module_loop(const std::vector<uint8_t>& file, double* checksum) {
   const double start = thread_seconds();
   audio_record audio{};
   stream_record stream{};
-  std::vector<uint8_t> buffer(32768);
   std::vector<float> pcm(4096 * 8);
   audio.channels = 2;
   audio.pcm_buffer = pcm.data();
-  stream.buffer = buffer.data();
-  stream.buffer_size = uint32_t(buffer.size());
+  stream.buffer_size = 32768;
   coherent_dec_open(&audio, &stream);
   size_t at = 0;
   double sum = 0;
   const auto call = [&](auto slot) {
-    const size_t take = std::min(buffer.size() - stream.buffer_fill, file.size() - at);
-    std::memcpy(buffer.data() + stream.buffer_fill, file.data() + at, take);
-    stream.buffer_fill += uint32_t(take);
-    at += take;
+    stream.buffer = const_cast<uint8_t*>(file.data()) + at;
+    stream.buffer_fill = uint32_t(std::min<size_t>(stream.buffer_size, file.size() - at));
     audio.pcm_count = 0;
     const int32_t result = slot(&audio, &stream);
-    std::memmove(buffer.data(), buffer.data() + stream.bytes_used, stream.buffer_fill - stream.bytes_used);
-    stream.buffer_fill -= stream.bytes_used;
+    at += stream.bytes_used;
     return result;
   };
   int32_t result;
   do result = call(coherent_dec_first_frame);
   while (result == MODULE_ERR_NO_DATA && at < file.size());
-  while (result == MODULE_OK || result == MODULE_ERR_NO_OUTPUT || at < file.size() || stream.buffer_fill) {
+  for (;;) {
     result = call(coherent_dec_decode);
     if (result == MODULE_OK && audio.pcm_count) sum += pcm[audio.pcm_count - 1];
     if (result == MODULE_ERR_NO_DATA && at >= file.size()) break;
