@@ -54,6 +54,7 @@ std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string
   wav_audio audio;
   bool have_format = false, have_data = false;
   uint32_t format_tag = 0, block_align = 0;
+  uint64_t stated_data_bytes = 0;
   size_t position = 12;
   while (position + 8 <= file.size()) {
     const uint8_t* chunk = file.data() + position;
@@ -70,9 +71,9 @@ std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string
       if (format_tag == 0xFFFE && size >= 40 && available >= 40) format_tag = get16(f + 24);
       have_format = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      // A streamed file may state a larger size (or 0xFFFFFFFF) than it holds.
       const size_t take = size < available ? static_cast<size_t>(size) : available;
       audio.data.assign(file.begin() + static_cast<long>(body), file.begin() + static_cast<long>(body + take));
+      stated_data_bytes = size;
       have_data = true;
       break;
     }
@@ -82,24 +83,39 @@ std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string
     fail(error, have_format ? "no data chunk" : "no fmt chunk");
     return std::nullopt;
   }
-  const uint32_t container_bits = audio.channels ? block_align * 8 / audio.channels : 0;
   if (audio.channels == 0 || audio.sample_rate == 0) {
     fail(error, "no channels or no sample rate");
     return std::nullopt;
   }
-  if (format_tag == 3 && container_bits == 32) {
-    audio.is_float = true;
-    audio.bits_per_sample = 32;
-  } else if (format_tag == 1 && (container_bits == 8 || container_bits == 16 || container_bits == 24 ||
-                                 container_bits == 32)) {
-    audio.bits_per_sample = container_bits;
-  } else {
-    fail(error, "unsupported WAV sample format (tag " + std::to_string(format_tag) + ", " +
-                    std::to_string(container_bits) + " bits)");
+  if (audio.channels > MAX_PLAYER_CHANNELS) {
+    fail(error, std::to_string(audio.channels) + " channels; the player takes at most " +
+                    std::to_string(MAX_PLAYER_CHANNELS));
     return std::nullopt;
   }
-  const size_t frame_bytes = audio.channels * (audio.bits_per_sample / 8);
+  // Samples narrower than their container (12 bits in 16) sit in its top bits, so they are
+  // read at the container's width.
+  const uint32_t width = (audio.bits_per_sample + 7) / 8;
+  if (width == 0 || block_align != audio.channels * width) {
+    fail(error, "the header's fields disagree: block_align " + std::to_string(block_align) + " for " +
+                    std::to_string(audio.channels) + " channels of " + std::to_string(audio.bits_per_sample) +
+                    " bits");
+    return std::nullopt;
+  }
+  if (format_tag == 3 && width == 4) {
+    audio.is_float = true;
+  } else if (format_tag != 1 || width > 4) {
+    fail(error, "unsupported WAV sample format (tag " + std::to_string(format_tag) + ", " +
+                    std::to_string(audio.bits_per_sample) + " bits)");
+    return std::nullopt;
+  }
+  audio.bits_per_sample = width * 8;
+  const size_t frame_bytes = block_align;
   audio.data.resize(audio.data.size() / frame_bytes * frame_bytes);
+  // A streamed file states 0 or 0xFFFFFFFF: it holds what it holds.
+  const bool stated = stated_data_bytes != 0 && stated_data_bytes != 0xFFFFFFFF;
+  if (stated && audio.data.size() < stated_data_bytes / frame_bytes * frame_bytes)
+    audio.warning = "the data chunk ends after " + std::to_string(audio.frames()) + " frames; its header states " +
+                    std::to_string(stated_data_bytes / frame_bytes);
   return audio;
 }
 
