@@ -8,6 +8,7 @@
 #include "core/option_parser.h"
 #include "core/plugin_folder.h"
 #include "core/writer_inputs.h"
+#include "core/writer_passthrough.h"
 #include "core/writer_road.h"
 
 namespace {
@@ -43,6 +44,7 @@ int run_convert(arguments& args) {
   job.tags = take_tags(args);
   job.tags_on = !zhost::cli::take_flag(args, "--no-tags");
   job.numbered = zhost::cli::take_flag(args, "--numbered");
+  job.passthrough = zhost::cli::take_flag(args, "--passthrough");
   // What names a row of the writer's option table is the writer's; the rest must be INPUT.
   arguments operands = args;
   if (const option_row* options = zhost::plugin_folder::options_after(writer)) {
@@ -53,7 +55,8 @@ int run_convert(arguments& args) {
   zhost::cli::expect_operands(operands, 1, "one INPUT file");
   job.input_path = operands[0];
 
-  std::unique_ptr<zhost::pcm_input> input = zhost::open_pcm_input(job.input_path, folder);
+  std::unique_ptr<zhost::pcm_input> input = job.passthrough ? zhost::open_compressed_input(job.input_path, folder)
+                                                            : zhost::open_pcm_input(job.input_path, folder);
   return zhost::run_writer_road(*writer.table<output_module_table>(), job, *input) == 0 ? zhost::cli::exit_success
                                                                                           : zhost::cli::exit_failure;
 }
@@ -62,12 +65,14 @@ const zhost::cli::registrar convert_command{
     {"convert", "write INPUT through a disk writer (out_reopen, out_write, out_close)",
      "usage: zhost convert [--plugins DIR] INPUT --writer NAME [writer options]\n"
      "                     [--title T --artist A --album B --year Y --comment C --genre G --track N]\n"
-     "                     [--no-tags] [--numbered]\n"
+     "                     [--no-tags] [--numbered] [--passthrough]\n"
      "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM) or an MP3 file (through\n"
      "  the dec_mpegaudio plug-in). NAME is an output module (\"OGGV\", \"FLAC\", ...). Writer options\n"
      "  are the words that name a row of that writer's option table, such as -oggv_br 160; they\n"
      "  are parsed as the player parses them. The output is created in the current directory.\n"
-     "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n",
+     "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n"
+     "  --passthrough hands the writer an MP3 input's frames unchanged (the writer must store them).\n"
+     "  When the writer lowers the sample rate, the input is resampled (libsoxr, high quality).\n",
      run_convert}};
 
 }  // namespace

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 libs="libmodplug-dev libopus-dev libspeex-dev libdca-dev libmp3lame-dev libvorbis-dev libogg-dev
-      libwavpack-dev libfaac-dev libmpg123-dev libgtest-dev libgmock-dev"
+      libwavpack-dev libfaac-dev libmpg123-dev libsoxr-dev libgtest-dev libgmock-dev"
 native="g++-multilib pkg-config cmake clang libclang-rt-14-dev python3
         lame mpg123 flac ffmpeg vorbis-tools opus-tools speex wavpack faad twolame"
 with_recommends="sox"

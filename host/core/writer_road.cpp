@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "core/host_services.h"
 #include "core/path_translation.h"
+#include "core/resampled_input.h"
+#include "core/writer_passthrough.h"
 
 namespace zhost {
 
@@ -75,19 +78,24 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   output.holder = &holder;
   output.entry = &entry;
   describe_source(output, source);
+  if (job.passthrough) output.input_flags |= INPUT_FLAG_COMPRESSED;
 
   // The player never lets a writer create the file it is reading.
   register_input_file(job.input_path);
   writer.out_clear(&output);
   if (writer.out_reopen(&output) != 0) return 1;
+  if (job.passthrough) return store_compressed_frames(writer, output, input);
 
-  if (output.sample_rate != input.sample_rate()) {
-    std::fprintf(stderr, "zhost convert: the writer asked for %u Hz; zhost does not resample (input %u Hz)\n",
-                 output.sample_rate, input.sample_rate());
-    writer.out_close(&output);
-    return 1;
-  }
   const pcm_layout target = writer_layout(output.sample_format, output.bits_per_sample, output.channels);
+  std::unique_ptr<pcm_input> resampled;
+  if (output.sample_rate != input.sample_rate()) {
+    resampled = resample_for_writer(input, output.sample_rate, target);
+    if (!resampled) {
+      writer.out_close(&output);
+      return 1;
+    }
+  }
+  pcm_input& delivering = resampled ? *resampled : input;
   if (!target.is_float && target.bits != 16 && target.bits != source.bits) {
     std::fprintf(stderr, "zhost convert: the writer asked for %u-bit integers; zhost delivers 16-bit or the input's %u\n",
                  target.bits, source.bits);
@@ -104,7 +112,7 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
 
   progress_meter progress(true, input.total_frames(), input.sample_rate());
   for (;;) {
-    std::span<uint8_t> block = input.read(delivered, block_frames);
+    std::span<uint8_t> block = delivering.read(delivered, block_frames);
     const std::size_t frames = delivered.frame_bytes() != 0 ? block.size() / delivered.frame_bytes() : 0;
     if (frames == 0) break;
     block = reduce_channels(block, frames, source.channels, target);

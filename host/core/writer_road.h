@@ -26,6 +26,8 @@ class pcm_input {
   // a buffer of the input's that stays valid until the next call; no frames at the end.
   // Integer targets are 16-bit or the input's own width.
   virtual std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) = 0;
+  // The next compressed frame as stored, empty at the end; only a pass-through input has them.
+  virtual std::span<const uint8_t> read_compressed() { return {}; }
 };
 
 struct writer_tags {
@@ -37,6 +39,7 @@ struct writer_job {
   writer_tags tags;
   bool tags_on = true;
   bool numbered = false;
+  bool passthrough = false;  // the input's compressed frames go to the writer unchanged
 };
 
 // Runs the whole road; 0 when the file was written, else non-zero (the writer has said why

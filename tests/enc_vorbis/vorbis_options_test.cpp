@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/option_parser.h"
-#include "core/plugin_folder.h"
 #include "enc_vorbis/vorbis_test_support.h"
+#include "writer/loaded_writer.h"
 
 namespace zintaro::test {
 namespace {
@@ -26,50 +25,21 @@ struct oggv_values {
   const char* tecp = nullptr;
 };
 
-class loaded_oggv {
+class loaded_oggv : public loaded_writer {
  public:
-  loaded_oggv() : folder_(ZINTARO_PLUGIN_DIR) {
-    writer_ = folder_.find_module(MODULE_TYPE_OUTPUT, "OGGV");
-    if (writer_) rows_ = zhost::plugin_folder::options_after(writer_);
-  }
-  bool found() const { return rows_ != nullptr; }
-  const option_row* rows() const { return rows_; }
-  const output_module_table& table() const { return *writer_.table<output_module_table>(); }
-
-  std::string parse(const std::vector<std::string>& words) {
-    const auto parsed = zhost::parse_option_words(rows_, words);
-    if (!parsed.ok()) return parsed.error;
-    return parsed.unmatched.empty() ? "" : "unmatched " + parsed.unmatched[0];
-  }
+  loaded_oggv() : loaded_writer("OGGV") {}
   oggv_values read() const {
+    const option_row* rows = this->rows();
     oggv_values v;
-    v.br = *static_cast<const int32_t*>(rows_[0].variable);
-    v.enq = *static_cast<const float*>(rows_[1].variable);
-    v.ccp = *static_cast<const int32_t*>(rows_[2].variable);
-    v.cbr = *static_cast<const int32_t*>(rows_[3].variable);
-    v.lpf = *static_cast<const float*>(rows_[4].variable);
-    v.tn8 = *static_cast<const int32_t*>(rows_[5].variable);
-    v.tecp = *static_cast<const char* const*>(rows_[6].extra);
+    v.br = *static_cast<const int32_t*>(rows[0].variable);
+    v.enq = *static_cast<const float*>(rows[1].variable);
+    v.ccp = *static_cast<const int32_t*>(rows[2].variable);
+    v.cbr = *static_cast<const int32_t*>(rows[3].variable);
+    v.lpf = *static_cast<const float*>(rows[4].variable);
+    v.tn8 = *static_cast<const int32_t*>(rows[5].variable);
+    v.tecp = *static_cast<const char* const*>(rows[6].extra);
     return v;
   }
-  // One output file, opened and closed (a real file in the current folder).
-  bool write_one_file() {
-    pei entry{};
-    entry.source_path = "OPTIONS.WAV";
-    aui output{};
-    output.sample_rate = 44100;
-    output.channels = 2;
-    output.entry = &entry;
-    table().out_clear(&output);
-    if (table().out_reopen(&output) != 0) return false;
-    table().out_close(&output);
-    return true;
-  }
-
- private:
-  zhost::plugin_folder folder_;
-  zhost::module_match writer_;
-  const option_row* rows_ = nullptr;
 };
 
 std::string differences(const oggv_values& got, const oggv_values& want) {

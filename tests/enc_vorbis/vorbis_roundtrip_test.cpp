@@ -9,40 +9,15 @@
 
 #include "enc_vorbis/vorbis_test_support.h"
 #include "support/test_material.h"
+#include "writer/convert_folder.h"
 
 namespace zintaro::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class VorbisRoundTrip : public ::testing::Test {
+class VorbisRoundTrip : public convert_folder_test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::absolute(fs::path("roundtrip") / (std::string(info->test_suite_name()) + "." + info->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  // Runs a shell command inside the test's folder.
-  command_result in_dir(const std::string& command) { return run_command("cd '" + dir.string() + "' && " + command); }
-  command_result convert(const std::string& arguments) {
-    return in_dir(std::string(ZINTARO_ZHOST) + " convert --plugins " + ZINTARO_PLUGIN_DIR + " " + arguments);
-  }
-  void make_wav(const std::string& name, const std::string& sox_format, double seconds) {
-    const auto made = in_dir("sox -n " + sox_format + " " + name + " synth " + std::to_string(seconds) +
-                             " sine 440 sine 660 pinknoise");
-    ASSERT_EQ(made.status, 0) << made.output;
-  }
-  long sample_frames(const std::string& name) {
-    const auto counted = in_dir("soxi -s " + name);
-    return counted.status == 0 ? std::stol(counted.output) : -1;
-  }
-  // RMS amplitude that `sox INPUTS -n EFFECTS stat` reports.
-  double rms_amplitude(const std::string& sox_inputs, const std::string& effects = "") {
-    const auto measured = in_dir("sox " + sox_inputs + " -n " + effects + " stat");
-    const std::size_t at = measured.output.find("RMS     amplitude:");
-    return at == std::string::npos ? -1.0 : std::strtod(measured.output.c_str() + at + 18, nullptr);
-  }
   // ogginfo must accept the file; gives its report.
   std::string accepted_report(const std::string& name) {
     const auto info = in_dir("ogginfo " + name);
@@ -62,8 +37,6 @@ class VorbisRoundTrip : public ::testing::Test {
     }
     return lines;
   }
-
-  fs::path dir;
 };
 
 // A "Label: 123.4 kb/s" figure of an ogginfo report; -1 when absent.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fresh_process.h"
 #include "support/shell_files.h"
 
 namespace zintaro::test {
@@ -18,6 +19,7 @@ using test_support::command_result;
 using test_support::read_file;
 using test_support::run_command;
 using test_support::write_file;
+using test_support::in_fresh_process;
 
 // A stereo two-tone signal at full scale ±1.0, interleaved.
 inline std::vector<float> stereo_tones(std::size_t frames, double rate = 44100.0) {
@@ -28,20 +30,6 @@ inline std::vector<float> stereo_tones(std::size_t frames, double rate = 44100.0
     samples[2 * i + 1] = static_cast<float>(0.4 * std::sin(2 * M_PI * 660.0 * t) + 0.1 * std::sin(2 * M_PI * 7000.0 * t));
   }
   return samples;
-}
-
-// Option variables live for the deliverable's life, so each option scenario gets a new process;
-// the scenario returns an empty text or what went wrong.
-template <class Scenario>
-void in_fresh_process(Scenario scenario) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const std::string failure = scenario();
-        if (!failure.empty()) std::fputs(failure.c_str(), stderr);
-        std::_Exit(failure.empty() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace zintaro::test

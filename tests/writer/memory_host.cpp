@@ -43,6 +43,7 @@ int32_t file_write(host_handle handle, const void* buffer, uint32_t count) {
 }
 
 int32_t file_read(host_handle handle, void* buffer, uint32_t count) {
+  ++host_instance.read_calls;
   std::vector<uint8_t>* data = data_of(handle);
   if (data == nullptr) return 0;
   std::size_t& position = handles[handle - 1].position;
@@ -55,7 +56,7 @@ int32_t file_read(host_handle handle, void* buffer, uint32_t count) {
 
 int32_t file_seek(host_handle handle, int32_t offset, int32_t origin) {
   std::vector<uint8_t>* data = data_of(handle);
-  if (data == nullptr) return -1;
+  if (data == nullptr || host_instance.seek_calls++ == host_instance.failing_seek_call) return -1;
   const int64_t base = origin == HOST_SEEK_END ? static_cast<int64_t>(data->size()) : 0;
   if (base + offset < 0) return -1;
   handles[handle - 1].position = static_cast<std::size_t>(base + offset);

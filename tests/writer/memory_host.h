@@ -21,6 +21,9 @@ struct memory_host {
   int short_write_call = -1;  // this write call (counted from 0) comes back short
   int short_write_keeps = -1;  // bytes that short call takes; -1: one byte less than asked
   int write_calls = 0;
+  int failing_seek_call = -1;  // this seek call (counted from 0) fails
+  int seek_calls = 0;
+  int read_calls = 0;
   int closes = 0;
 
   // Installs a fresh host as the one the writer code calls.
