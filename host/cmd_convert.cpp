@@ -1,13 +1,19 @@
 // zhost convert: plays INPUT into a disk writer, as the player does when it writes to disk.
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "boundary/module.h"
 #include "boundary/writer.h"
 #include "cli.h"
+#include "core/file_services.h"
 #include "core/host_services.h"
 #include "core/option_parser.h"
 #include "core/plugin_folder.h"
+#include "core/tag_fields.h"
+#include "core/writer_codepage.h"
 #include "core/writer_inputs.h"
+#include "core/writer_output_checks.h"
 #include "core/writer_passthrough.h"
 #include "core/writer_road.h"
 
@@ -37,17 +43,20 @@ zhost::writer_tags take_tags(arguments& args) {
 int run_convert(arguments& args) {
   zhost::plugin_folder folder(zhost::cli::take_plugin_dir(args));
   const std::string name = take_writer_name(args);
-  const zhost::module_match writer = zhost::cli::find_output_module(folder, name, "convert");
-  if (!writer) return zhost::cli::exit_failure;
+  const zhost::module_match writer = zhost::cli::find_output_module(folder, name);
   // The writer's own words first: a tag text may look like anything.
   zhost::writer_job job;
+  job.writer_name = writer.module->entry->module_name;
   job.tags = take_tags(args);
+  job.replace_existing = zhost::cli::take_flag(args, "--force");
+  const std::optional<std::string> output_dir = zhost::cli::take_value(args, "--output-dir");
   job.tags_on = !zhost::cli::take_flag(args, "--no-tags");
   job.numbered = zhost::cli::take_flag(args, "--numbered");
   job.passthrough = zhost::cli::take_flag(args, "--passthrough");
   // What names a row of the writer's option table is the writer's; the rest must be INPUT.
   arguments operands = args;
-  if (const option_row* options = zhost::plugin_folder::options_after(writer)) {
+  const option_row* options = zhost::plugin_folder::options_after(writer);
+  if (options != nullptr) {
     const zhost::option_parse_result parsed = zhost::parse_option_words(options, args);
     if (!parsed.ok()) throw usage_error(parsed.error);
     operands = parsed.unmatched;
@@ -55,10 +64,27 @@ int run_convert(arguments& args) {
   zhost::cli::expect_operands(operands, 1, "one INPUT file");
   job.input_path = operands[0];
 
-  std::unique_ptr<zhost::pcm_input> input = job.passthrough ? zhost::open_compressed_input(job.input_path, folder)
-                                                            : zhost::open_pcm_input(job.input_path, folder);
-  return zhost::run_writer_road(*writer.table<output_module_table>(), job, *input) == 0 ? zhost::cli::exit_success
-                                                                                          : zhost::cli::exit_failure;
+  std::unique_ptr<zhost::pcm_input> input;
+  try {
+    input = job.passthrough ? zhost::open_compressed_input(job.input_path, folder)
+                            : zhost::open_pcm_input(job.input_path, folder);
+  } catch (const zhost::no_audio_found& nothing) {
+    std::fprintf(stderr, "zhost: %s\n", nothing.what());
+    return zhost::cli::exit_failure;
+  }
+  zhost::fill_missing_tags(job.tags, input->tags());
+  if (job.tags_on)
+    job.tags = zhost::tags_in_writer_page(std::move(job.tags), zhost::writer_text_form_of(job.writer_name.c_str(), options));
+  if (output_dir) {
+    // The output folder is the player's current folder; the source stays where it is.
+    job.input_path = std::filesystem::absolute(job.input_path).string();
+    zhost::files::set_current_folder(*output_dir);
+  }
+  zhost::writer_delivery delivery;
+  const int road = zhost::run_writer_road(*writer.table<output_module_table>(), job, *input, &delivery);
+  if (zhost::say_failed_files() || road != 0) return zhost::cli::exit_failure;
+  zhost::say_written_files(delivery);
+  return zhost::cli::exit_success;
 }
 
 const zhost::cli::registrar convert_command{

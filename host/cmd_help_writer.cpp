@@ -12,8 +12,7 @@ namespace {
 int run_help_writer(zhost::cli::arguments& args) {
   zhost::plugin_folder folder(zhost::cli::take_plugin_dir(args));
   zhost::cli::expect_operands(args, 1, "the name of an output module");
-  const zhost::module_match writer = zhost::cli::find_output_module(folder, args[0], "help-writer");
-  if (!writer) return zhost::cli::exit_failure;
+  const zhost::module_match writer = zhost::cli::find_output_module(folder, args[0]);
   const auto* table = writer.table<output_module_table>();
   if (table->out_help == nullptr) return zhost::cli::exit_failure;
   // The usage is what a user asked for: it goes to standard output.

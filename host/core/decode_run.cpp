@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -48,7 +49,8 @@ bool open_output(decode_job& job, const decode_options& options) {
                            : options.raw               ? output_form::raw_f32
                                                        : output_form::float_wav;
   if (!job.writer.open(job.request.output, form, audio.sample_rate, job.stream->output_channels())) {
-    fail(job, "cannot create " + job.request.output);
+    job.failed = true;  // the close names the reason
+    job.state = phase::done;
     return false;
   }
   return true;
@@ -92,7 +94,8 @@ void decode_call(decode_job& job, const decode_options& options) {
       written = job.writer.write_samples(job.samples.data(), job.samples.size());
     }
     if (!written) {
-      fail(job, "cannot write " + job.request.output);
+      job.failed = true;  // the close names the reason
+      job.state = phase::done;
       return;
     }
   }
@@ -114,8 +117,9 @@ void advance(decode_job& job, const decode_options& options) {
       } else if (result != MODULE_ERR_NO_DATA) {
         fail(job, "dec_first_frame returned " + std::to_string(result) + ": the stream cannot be decoded");
       } else if (input_ended) {
-        say(job, "no decodable frame in the input");
-        if (open_output(job, options)) job.state = phase::done;
+        std::fprintf(stderr, "zhost: no audio found in %s\n", job.request.input.c_str());
+        job.failed = true;
+        job.state = phase::done;
       }
       break;
     }
@@ -189,7 +193,10 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
       for (const std::string& fault : job->stream->faults()) say(*job, "decoder fault: " + fault);
       if (!job->stream->faults().empty()) job->failed = true;
     }
-    if (!job->writer.close()) job->failed = true;
+    if (!job->writer.close()) {
+      std::fprintf(stderr, "zhost: writing %s failed: %s\n", job->request.output.c_str(), std::strerror(job->writer.error()));
+      job->failed = true;
+    }
     // Lost only in what follows the last frame: no audio is missing, as for a trailing tag.
     if (job->stream_errors && !job->output_after_loss && job->bytes_after_frames) {
       say(*job, std::to_string(job->bytes_after_frames) + " bytes after the last frame are not audio");

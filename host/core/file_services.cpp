@@ -64,12 +64,6 @@ void note_error(host_handle handle, int error) {
   if (kept == 0) kept = error;
 }
 
-std::string path_in_current_folder(const char* dos_name) {
-  const std::string path = host_path_from_dos(dos_name);
-  const std::string& folder = files_table().folder;
-  if (folder.empty() || path.front() == '/') return path;
-  return folder.back() == '/' ? folder + path : folder + "/" + path;
-}
 
 }  // namespace
 
@@ -91,12 +85,19 @@ namespace files {
 
 const std::vector<created_file>& created_files() { return files_table().made; }
 void forget_created_files() { files_table().made.clear(); }
+std::string host_path_of(const char* dos_name) {
+  const std::string path = host_path_from_dos(dos_name);
+  const std::string& folder = files_table().folder;
+  if (folder.empty() || path.empty() || path.front() == '/') return path;
+  return folder.back() == '/' ? folder + path : folder + "/" + path;
+}
+
 void set_current_folder(std::string folder) { files_table().folder = std::move(folder); }
 void set_replace_existing(bool replace) { files_table().replace_existing = replace; }
 
 host_handle open(const char* name, uint32_t mode) {
   if (name == nullptr || *name == '\0') return 0;
-  const std::string path = path_in_current_folder(name);
+  const std::string path = host_path_of(name);
   auto& table = files_table();
   int fd;
   if (mode == OUTPUT_OPEN_MODE) {
@@ -104,7 +105,7 @@ host_handle open(const char* name, uint32_t mode) {
     if (resolves_to_input_file(path)) return 0;
     const int replace = table.replace_existing ? O_TRUNC : O_EXCL;
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | replace | O_CLOEXEC, 0644);
-    table.made.push_back({path, fd < 0 ? errno : 0});
+    table.made.push_back({path, fd >= 0, fd < 0 ? errno : 0});
   } else {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }

@@ -14,6 +14,7 @@ namespace zhost::files {
 // writers ignore short writes by design, so this is where a full disk shows.
 struct created_file {
   std::string path;
+  bool created = false;
   int error = 0;
 };
 // The files asked for since the last forget_created_files(), in order.
@@ -23,6 +24,8 @@ void forget_created_files();
 // The player's current folder: relative names from the plug-ins are taken from it ("" is the
 // process's own).
 void set_current_folder(std::string folder);
+// Where a name from a plug-in (DOS form) leads on this machine.
+std::string host_path_of(const char* dos_name);
 // When false, a create never replaces an existing file: it fails with EEXIST instead.
 void set_replace_existing(bool replace);
 

@@ -1,8 +1,10 @@
 #include "core/writer_codepage.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "core/tag_fields.h"
 #include "core/text_encoding.h"
 
 namespace zhost {
@@ -78,6 +80,19 @@ page_text page_text_from_utf8(const std::string& text, const codepage_entry& pag
     out.lossy |= !byte;
   }
   return out;
+}
+
+writer_tags tags_in_writer_page(writer_tags tags, const writer_text_form& form) {
+  if (!form.writes_tags || form.page == nullptr) return tags;
+  for (const tag_field& field : tag_fields(tags)) {
+    if (!*field.text) continue;
+    page_text converted = page_text_from_utf8(**field.text, *form.page);
+    if (converted.lossy)
+      std::fprintf(stderr, "zhost: the %s has characters that %s lacks; they are written as '?'\n", field.name,
+                   form.page->name);
+    *field.text = std::move(converted.bytes);
+  }
+  return tags;
 }
 
 }  // namespace zhost

@@ -9,6 +9,7 @@
 
 #include "boundary/writer.h"
 #include "common/charmaps.h"
+#include "core/writer_road.h"
 
 namespace zhost {
 
@@ -28,6 +29,11 @@ struct page_text {
 // Each character of the UTF-8 text as the byte of the page that the page table maps back to
 // it, '?' where there is none (also for bytes that are not UTF-8).
 page_text page_text_from_utf8(const std::string& text, const codepage_entry& page);
+
+// The tags as the writer should receive them: each text in its page, with one line on stderr
+// for each tag that lost characters. Unchanged for a writer that writes no tags or takes the
+// bytes as they are.
+writer_tags tags_in_writer_page(writer_tags tags, const writer_text_form& form);
 
 }  // namespace zhost
 

@@ -7,6 +7,7 @@
 #include "core/decode_run.h"
 #include "core/decoder_stream.h"
 #include "core/file_bytes.h"
+#include "core/id3_tags.h"
 #include "core/wav_reader.h"
 
 namespace zhost {
@@ -15,7 +16,8 @@ namespace {
 
 class wav_input : public pcm_input {
  public:
-  explicit wav_input(wav_audio audio) : audio_(std::move(audio)) {}
+  explicit wav_input(wav_audio audio, writer_tags tags = {}) : audio_(std::move(audio)), tags_(std::move(tags)) {}
+  writer_tags tags() const override { return tags_; }
 
   pcm_layout layout() const override {
     pcm_layout layout;
@@ -51,6 +53,7 @@ class wav_input : public pcm_input {
   }
 
   wav_audio audio_;
+  writer_tags tags_;
   uint64_t next_frame_ = 0;
   std::vector<float> floats_;
   std::vector<int16_t> ints_;
@@ -65,16 +68,15 @@ std::vector<uint8_t> read_input(const std::string& path) {
 
 // The player plays a compressed file through the decoder module of its codec; the whole stream
 // is decoded first so that its length and form are known before the writer opens.
-wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_folder& folder) {
+wav_audio decode_whole_file(const std::string& path, std::vector<uint8_t> bytes, uint32_t codec, plugin_folder& folder) {
   const module_match decoder = folder.find_decoder(codec);
   if (!decoder) throw std::runtime_error(path + ": no decoder module for its codec in " + folder.directory());
   decoder_settings settings;
   settings.codec_id = codec;
-  decoder_stream stream(*decoder.table<decoder_module_table>(), read_input(path), settings, decoder.library);
+  decoder_stream stream(*decoder.table<decoder_module_table>(), std::move(bytes), settings, decoder.library);
   if (const int32_t opened = stream.open(); opened != MODULE_OK)
     throw std::runtime_error(path + ": dec_open returned " + std::to_string(opened));
-  if (const int32_t found = stream.first_frame(); found != MODULE_OK)
-    throw std::runtime_error(path + ": no decodable frame (dec_first_frame " + std::to_string(found) + ")");
+  if (stream.first_frame() != MODULE_OK) throw no_audio_found(path);
   stream.restart();
 
   wav_audio audio;
@@ -96,17 +98,22 @@ wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_fold
   }
   stream.close();
   for (const std::string& fault : stream.faults()) std::fprintf(stderr, "zhost convert: decoder fault: %s\n", fault.c_str());
+  if (audio.data.empty()) throw no_audio_found(path);
   return audio;
 }
 
 }  // namespace
 
 std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder& folder) {
-  if (const uint32_t codec = codec_for_path(path); codec != 0)
-    return std::make_unique<wav_input>(decode_whole_file(path, codec, folder));
+  if (const uint32_t codec = codec_for_path(path); codec != 0) {
+    std::vector<uint8_t> bytes = read_input(path);
+    writer_tags tags = id3_tags_of(bytes);
+    return std::make_unique<wav_input>(decode_whole_file(path, std::move(bytes), codec, folder), std::move(tags));
+  }
   std::string error;
   std::optional<wav_audio> audio = read_wav_file(path, &error);
   if (!audio) throw std::runtime_error(error);
+  if (!audio->warning.empty()) std::fprintf(stderr, "zhost: %s: %s\n", path.c_str(), audio->warning.c_str());
   return std::make_unique<wav_input>(std::move(*audio));
 }
 
