@@ -96,7 +96,7 @@ module_match find_output_module(plugin_folder& folder, const std::string& name) 
       const char* module_name = module.entry->module_name;
       if (!module.usable || module.entry->module_type != MODULE_TYPE_OUTPUT || module_name == nullptr) continue;
       if (::strcasecmp(module_name, name.c_str()) == 0) return {library.get(), &module};
-      known += (known.empty() ? "" : ", ") + std::string(module_name);
+      known.append(known.empty() ? "" : ", ").append(module_name);
     }
   }
   throw usage_error("unknown writer '" + name + "'; " +

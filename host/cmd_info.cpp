@@ -3,6 +3,7 @@
 
 #include "cli.h"
 #include "core/descriptor_text.h"
+#include "core/folder_summary.h"
 #include "core/plugin_folder.h"
 
 namespace {
@@ -11,6 +12,11 @@ using namespace zhost;
 
 int run_info(cli::arguments& args) {
   const std::string directory = cli::take_plugin_dir(args);
+  if (args.empty()) {
+    plugin_folder folder(directory);
+    std::fputs(describe_folder(folder).c_str(), stdout);
+    return folder.load_errors().empty() ? cli::exit_success : cli::exit_failure;
+  }
   cli::expect_operands(args, 1, "one PLUGIN (a path or a deliverable name)");
   const std::string path = resolve_plugin_path(args[0], directory);
   std::string error;

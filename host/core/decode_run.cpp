@@ -131,11 +131,27 @@ void advance(decode_job& job, const decode_options& options) {
 
 }  // namespace
 
+namespace {
+
+const struct {
+  const char* extension;
+  uint32_t codec;
+} parser_file_types[] = {{".mp3", 0x55}, {".mp2", 0x50}};
+
+}  // namespace
+
 uint32_t codec_for_path(const std::string& path) {
   const std::string extension = std::filesystem::path(path).extension().string();
-  if (::strcasecmp(extension.c_str(), ".mp3") == 0) return 0x55;
-  if (::strcasecmp(extension.c_str(), ".mp2") == 0) return 0x50;
+  for (const auto& type : parser_file_types)
+    if (::strcasecmp(extension.c_str(), type.extension) == 0) return type.codec;
   return 0;
+}
+
+std::string extensions_of_codec(uint32_t codec) {
+  std::string extensions;
+  for (const auto& type : parser_file_types)
+    if (type.codec == codec) extensions.append(extensions.empty() ? "" : " ").append(type.extension);
+  return extensions;
 }
 
 int decode_files(plugin_folder& folder, const std::vector<decode_request>& requests, const decode_options& options) {

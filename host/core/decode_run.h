@@ -29,6 +29,8 @@ struct decode_options {
 // The codec identifier the player's parser gives a file by its extension: .mp3 0x55,
 // .mp2 0x50; 0 for a file it cannot hand to a decoder.
 uint32_t codec_for_path(const std::string& path);
+// The extensions (".mp3", blank-separated) that the parser gives the codec; "" for none.
+std::string extensions_of_codec(uint32_t codec);
 
 // Exit status: 0 when every stream decoded, 1 when a module or a file failed. Diagnostics go
 // to stderr, one line each.
