@@ -15,7 +15,7 @@ int run_info(cli::arguments& args) {
   if (args.empty()) {
     plugin_folder folder(directory);
     std::fputs(describe_folder(folder).c_str(), stdout);
-    return folder.load_errors().empty() ? cli::exit_success : cli::exit_failure;
+    return folder_is_sound(folder) ? cli::exit_success : cli::exit_failure;
   }
   cli::expect_operands(args, 1, "one PLUGIN (a path or a deliverable name)");
   const std::string path = resolve_plugin_path(args[0], directory);

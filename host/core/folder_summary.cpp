@@ -63,9 +63,16 @@ std::string describe_folder(plugin_folder& folder) {
     text += library->deliverable_name() + "\n";
     for (const module_info& module : library->modules())
       if (module.usable) text += describe_module(*module.entry);
+    for (const std::string& problem : library->problems()) text += "  problem: " + problem + "\n";
   }
   for (const std::string& error : folder.load_errors()) text += "not loaded: " + error + "\n";
   return text;
+}
+
+bool folder_is_sound(plugin_folder& folder) {
+  for (const auto& library : folder.libraries())
+    if (!library->problems().empty()) return false;
+  return folder.load_errors().empty();
 }
 
 }  // namespace zhost

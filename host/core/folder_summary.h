@@ -11,6 +11,8 @@
 namespace zhost {
 
 std::string describe_folder(plugin_folder& folder);
+// True when every plug-in of the folder loaded with a sound descriptor.
+bool folder_is_sound(plugin_folder& folder);
 
 }  // namespace zhost
 
