@@ -1,5 +1,5 @@
-// zhost decode: plays MPEG audio files through the decoder module as the player does and
-// keeps what comes out.
+// zhost decode: plays MPEG audio files through the decoder module, and files that an infile
+// module opens through that module, as the player does, and keeps what comes out.
 #include "cli.h"
 #include "core/decode_run.h"
 
@@ -45,7 +45,7 @@ int run_decode(cli::arguments& args) {
 
 const cli::registrar decode_command{{
     "decode",
-    "decode .mp3/.mp2 files through the decoder plug-in into float WAV",
+    "decode .mp3/.mp2 files through the decoder plug-in, others through an infile module",
     "usage: zhost decode [--plugins DIR] INPUT -o OUT [INPUT2 -o OUT2 ...] [options]\n"
     "\n"
     "Decodes INPUT through the decoder module whose codec list holds its codec (.mp3: 0x55,\n"
@@ -63,6 +63,12 @@ const cli::registrar decode_command{{
     "  --block BYTES      input bytes offered per call (default 4096)\n"
     "  --seek-ms MS       instead of the restart, dec_clear(0) and input from the byte the stream's\n"
     "                     bit rate gives for MS milliseconds after the tags\n"
+    "\n"
+    "A file of any other extension goes to the infile module that lists it in its in_extensions\n"
+    "(src_tracker: MOD, S3M, XM, IT and 19 more): in_open through the player's file callbacks,\n"
+    "the format text and title on stderr, in_read per block of --block bytes, in_close. OUT is\n"
+    "then an integer WAV of the module's own sample width (16-bit from src_tracker), or with\n"
+    "--raw its samples as rendered; --seek-ms seeks with total_frames = the play time in ms.\n"
     "\n"
     "Exit status: 0 success, 1 when a module or a file failed (also when dec_decode lost the\n"
     "stream), 2 usage error. A file without a decodable frame gives an empty OUT and status 0.\n",

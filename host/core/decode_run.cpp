@@ -11,6 +11,7 @@
 #include "core/file_bytes.h"
 #include "core/host_services.h"
 #include "core/id3v2.h"
+#include "core/infile_decode.h"
 #include "core/mpeg_frame_end.h"
 
 namespace zhost {
@@ -29,6 +30,7 @@ struct decode_job {
   bool output_after_loss = false;    // the module lost the stream and then delivered again
   size_t bytes_after_frames = 0;     // MPEG input: what follows its last frame
   std::vector<float> samples;
+  std::unique_ptr<infile_decode> infile;  // set when an infile module opens the input
 };
 
 const char* const lost_stream = "the decoder lost the stream (MODULE_ERR_STREAM)";
@@ -104,6 +106,10 @@ void decode_call(decode_job& job, const decode_options& options) {
 
 // One module call for the job, or a change of phase.
 void advance(decode_job& job, const decode_options& options) {
+  if (job.infile) {
+    if (!job.infile->step()) job.state = phase::done;
+    return;
+  }
   switch (job.state) {
     case phase::first_frame: {
       if (!job.stream->has_first_frame()) {
@@ -127,6 +133,21 @@ void advance(decode_job& job, const decode_options& options) {
     case phase::decoding: decode_call(job, options); break;
     case phase::done: break;
   }
+}
+
+// A file that the player's parser cannot hand to a decoder goes to the infile module that
+// lists its extension; false when there is none.
+bool start_infile(decode_job& job, plugin_folder& folder, const decode_options& options) {
+  const module_match infile = folder.find_infile(job.request.input);
+  if (!infile) return false;
+  register_input_file(job.request.input);
+  if (resolves_to_input_file(job.request.output)) {
+    fail(job, "the output " + job.request.output + " is an input file");
+    return true;
+  }
+  job.infile = std::make_unique<infile_decode>(*infile.table<infile_module_table>(), job.request, options);
+  if (!job.infile->start()) job.state = phase::done;
+  return true;
 }
 
 }  // namespace
@@ -164,8 +185,9 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
   for (auto& job : jobs) {
     const uint32_t codec = codec_for_path(job->request.input);
     std::vector<uint8_t> bytes;
+    if (codec == 0 && start_infile(*job, folder, options)) continue;
     if (codec == 0) {
-      fail(*job, "no decoder is known for this file type");
+      fail(*job, "no decoder or infile module is known for this file type");
       continue;
     }
     if (!read_file_bytes(job->request.input, bytes)) {
@@ -204,6 +226,7 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
   }
   int status = 0;
   for (auto& job : jobs) {
+    if (job->infile && !job->infile->finish()) job->failed = true;
     if (job->stream) {
       job->stream->close();
       for (const std::string& fault : job->stream->faults()) say(*job, "decoder fault: " + fault);

@@ -21,6 +21,13 @@ std::vector<std::string> plugin_paths(const std::string& directory) {
   return paths;
 }
 
+// The match for a table that one of the library's modules points to.
+module_match owner_of(plugin_library& library, const void* table) {
+  for (const module_info& module : library.modules())
+    if (module.entry->module_table == table) return {&library, &module};
+  return {};
+}
+
 }  // namespace
 
 plugin_folder::plugin_folder(std::string directory) : directory_(std::move(directory)) {}
@@ -48,10 +55,17 @@ module_match plugin_folder::find_module(uint32_t type, std::string_view name) {
 
 module_match plugin_folder::find_decoder(uint32_t codec_id) {
   for (const auto& library : libraries()) {
-    const decoder_module_table* table = library->find_decoder(codec_id);
-    if (table == nullptr) continue;
-    for (const module_info& module : library->modules())
-      if (module.entry->module_table == table) return {library.get(), &module};
+    if (const decoder_module_table* table = library->find_decoder(codec_id)) return owner_of(*library, table);
+  }
+  return {};
+}
+
+module_match plugin_folder::find_infile(const std::string& path) {
+  const std::string extension = fs::path(path).extension().string();
+  if (extension.size() < 2) return {};
+  for (const auto& library : libraries()) {
+    if (const infile_module_table* table = library->find_infile(std::string_view(extension).substr(1)))
+      return owner_of(*library, table);
   }
   return {};
 }

@@ -31,6 +31,8 @@ class plugin_folder {
 
   module_match find_module(uint32_t type, std::string_view name = {});
   module_match find_decoder(uint32_t codec_id);
+  // The first infile module that lists the file's extension (any case) in its in_extensions.
+  module_match find_infile(const std::string& path);
   // The option table that follows an output module in its plug-in's list, or null.
   static const option_row* options_after(const module_match& output);
 

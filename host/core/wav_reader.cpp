@@ -46,7 +46,7 @@ void floats_to_floats(const uint8_t* in, std::size_t count, double factor, float
 
 }  // namespace
 
-std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string* error) {
+std::optional<wav_audio> parse_wav(std::vector<uint8_t> file, std::string* error) {
   if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0) {
     fail(error, "not a RIFF WAVE file");
     return std::nullopt;
@@ -55,6 +55,7 @@ std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string
   bool have_format = false, have_data = false;
   uint32_t format_tag = 0, block_align = 0;
   uint64_t stated_data_bytes = 0;
+  size_t data_begin = 0, data_bytes = 0;
   size_t position = 12;
   while (position + 8 <= file.size()) {
     const uint8_t* chunk = file.data() + position;
@@ -72,7 +73,8 @@ std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string
       have_format = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       const size_t take = size < available ? static_cast<size_t>(size) : available;
-      audio.data.assign(file.begin() + static_cast<long>(body), file.begin() + static_cast<long>(body + take));
+      data_begin = body;
+      data_bytes = take;
       stated_data_bytes = size;
       have_data = true;
       break;
@@ -109,8 +111,11 @@ std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string
     return std::nullopt;
   }
   audio.bits_per_sample = width * 8;
+  // The samples stay in the file's own buffer: a long input is not copied a second time.
   const size_t frame_bytes = block_align;
-  audio.data.resize(audio.data.size() / frame_bytes * frame_bytes);
+  file.resize(data_begin + data_bytes / frame_bytes * frame_bytes);
+  file.erase(file.begin(), file.begin() + static_cast<long>(data_begin));
+  audio.data = std::move(file);
   // A streamed file states 0 or 0xFFFFFFFF: it holds what it holds.
   const bool stated = stated_data_bytes != 0 && stated_data_bytes != 0xFFFFFFFF;
   if (stated && audio.data.size() < stated_data_bytes / frame_bytes * frame_bytes)
@@ -125,7 +130,7 @@ std::optional<wav_audio> read_wav_file(const std::string& path, std::string* err
     fail(error, "cannot read " + path);
     return std::nullopt;
   }
-  std::optional<wav_audio> audio = parse_wav(file, error);
+  std::optional<wav_audio> audio = parse_wav(std::move(file), error);
   if (!audio && error) *error = path + ": " + *error;
   return audio;
 }

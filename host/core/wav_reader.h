@@ -26,7 +26,7 @@ struct wav_audio {
 
 // The error is "cannot read PATH" or "PATH: " and what parse_wav found wrong.
 std::optional<wav_audio> read_wav_file(const std::string& path, std::string* error);
-std::optional<wav_audio> parse_wav(const std::vector<uint8_t>& file, std::string* error);
+std::optional<wav_audio> parse_wav(std::vector<uint8_t> file, std::string* error);
 
 // Sample i (interleaved index) as a float of full scale +-1.0.
 float wav_sample_unit(const wav_audio& audio, uint64_t index);

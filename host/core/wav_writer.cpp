@@ -29,38 +29,48 @@ void audio_file_writer::note_failure() {
   failed_ = true;
 }
 
-bool audio_file_writer::open(const std::string& path, output_form form, uint32_t sample_rate, uint32_t channels) {
+bool audio_file_writer::open(const std::string& path, output_form form, uint32_t sample_rate, uint32_t channels,
+                             uint32_t bits) {
   close();
   file_ = std::fopen(path.c_str(), "wb");
   form_ = form;
   sample_rate_ = sample_rate;
   channels_ = channels == 0 ? 1 : channels;
+  bits_ = form == output_form::integer_wav ? bits : 32;
   samples_ = data_bytes_ = 0;
   failed_ = false;
   error_ = 0;
-  if (file_ == nullptr || (form_ == output_form::float_wav && !write_header())) note_failure();
+  const bool has_header = form_ == output_form::float_wav || form_ == output_form::integer_wav;
+  if (file_ == nullptr || (has_header && !write_header())) note_failure();
   return !failed_;
 }
 
-// A 32-bit float WAV header for what has been written so far. Sizes beyond 4 GiB are capped.
+// A WAV header for what has been written so far: integer PCM, or 32-bit float with its fact
+// chunk. Sizes beyond 4 GiB are capped.
 bool audio_file_writer::write_header() {
   const uint32_t data_bytes = data_bytes_ > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<uint32_t>(data_bytes_);
+  const bool integer = form_ == output_form::integer_wav;
+  const uint32_t sample_bytes = integer ? (bits_ + 7) / 8 : 4;
+  const uint32_t format_bytes = integer ? 16 : 18;
+  const uint32_t fact_bytes = integer ? 0 : 8 + 4;
   std::vector<uint8_t> header;
   put_tag(header, "RIFF");
-  put32(header, 4 + (8 + 18) + (8 + 4) + 8 + data_bytes);
+  put32(header, 4 + (8 + format_bytes) + fact_bytes + 8 + data_bytes);
   put_tag(header, "WAVE");
   put_tag(header, "fmt ");
-  put32(header, 18);
-  put16(header, 3);  // IEEE float
+  put32(header, format_bytes);
+  put16(header, integer ? 1 : 3);  // integer PCM or IEEE float
   put16(header, channels_);
   put32(header, sample_rate_);
-  put32(header, sample_rate_ * channels_ * 4);
-  put16(header, channels_ * 4);
-  put16(header, 32);
-  put16(header, 0);
-  put_tag(header, "fact");
-  put32(header, 4);
-  put32(header, static_cast<uint32_t>(samples_ / channels_));
+  put32(header, sample_rate_ * channels_ * sample_bytes);
+  put16(header, channels_ * sample_bytes);
+  put16(header, sample_bytes * 8);
+  if (!integer) {
+    put16(header, 0);
+    put_tag(header, "fact");
+    put32(header, 4);
+    put32(header, static_cast<uint32_t>(samples_ / channels_));
+  }
   put_tag(header, "data");
   put32(header, data_bytes);
   return std::fwrite(header.data(), 1, header.size(), file_) == header.size();
@@ -81,7 +91,7 @@ bool audio_file_writer::write_samples(const float* samples, size_t count) {
 
 bool audio_file_writer::close() {
   if (file_ == nullptr) return !failed_;
-  if (form_ == output_form::float_wav) {
+  if (form_ == output_form::float_wav || form_ == output_form::integer_wav) {
     if (std::fseek(file_, 0, SEEK_SET) != 0 || !write_header()) note_failure();
   }
   if (std::fclose(file_) != 0) note_failure();

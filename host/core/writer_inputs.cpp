@@ -8,6 +8,7 @@
 #include "core/decoder_stream.h"
 #include "core/file_bytes.h"
 #include "core/id3_tags.h"
+#include "core/infile_render.h"
 #include "core/wav_reader.h"
 
 namespace zhost {
@@ -109,6 +110,12 @@ std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder
     std::vector<uint8_t> bytes = read_input(path);
     writer_tags tags = id3_tags_of(bytes);
     return std::make_unique<wav_input>(decode_whole_file(path, std::move(bytes), codec, folder), std::move(tags));
+  }
+  if (const module_match infile = folder.find_infile(path)) {
+    infile_render rendered = render_infile(*infile.table<infile_module_table>(), path);
+    writer_tags tags;
+    tags.title = std::move(rendered.title);
+    return std::make_unique<wav_input>(std::move(rendered.audio), std::move(tags));
   }
   std::string error;
   std::optional<wav_audio> audio = read_wav_file(path, &error);

@@ -1,5 +1,5 @@
-// The inputs of zhost convert: WAV files read by the stand-in's own parser, and MP3 files
-// decoded by the dec_mpegaudio plug-in.
+// The inputs of zhost convert: WAV files read by the stand-in's own parser, MP3 files decoded
+// by the dec_mpegaudio plug-in, and files that an infile module opens (tracker modules).
 #ifndef ZHOST_WRITER_INPUTS_H
 #define ZHOST_WRITER_INPUTS_H
 

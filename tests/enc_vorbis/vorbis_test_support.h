@@ -16,6 +16,7 @@
 namespace zintaro::test {
 
 using test_support::command_result;
+using test_support::in_fresh_process;
 using test_support::read_file;
 using test_support::run_command;
 using test_support::write_file;

@@ -8,14 +8,8 @@ cd "$(dirname "$0")/../.."
 root=$(pwd)
 tree=$root/build/fuzz
 runs=${1:-4000}
-mkdir -p "$tree"
-
-CC=clang CXX=clang++ cmake -S . -B "$tree" -DZINTARO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  > "$tree.configure.log" 2>&1 || { cat "$tree.configure.log"; exit 1; }
-cmake --build "$tree" -j "$(nproc)" --target mpeg_decoder_fuzz > "$tree.build.log" 2>&1 ||
-  { tail -n 40 "$tree.build.log"; exit 1; }
+. tests/fuzz/fuzz_tree.sh
+fuzz_tree_build mpeg mpeg_decoder_fuzz
 fuzzer=$tree/tests/fuzz/mpeg_decoder_fuzz
 
 # Seeds: a few short streams of every kind, each behind the three bytes that choose how the

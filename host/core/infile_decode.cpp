@@ -1,0 +1,66 @@
+#include "core/infile_decode.h"
+
+#include <cstdio>
+
+namespace zhost {
+
+infile_decode::infile_decode(const infile_module_table& table, const decode_request& request,
+                             const decode_options& options)
+    : request_(request), options_(options), stream_(table, request.input, options.decoder.block_bytes) {}
+
+void infile_decode::say(const std::string& line) const {
+  std::fprintf(stderr, "zhost decode: %s: %s\n", request_.input.c_str(), line.c_str());
+}
+
+bool infile_decode::fail(const std::string& line) {
+  say(line);
+  failed_ = true;
+  return false;
+}
+
+bool infile_decode::start() {
+  if (options_.decoder.passthrough) return fail("pass-through is for decoder modules, and an infile module opens this file");
+  if (const int32_t opened = stream_.open(); opened != MODULE_OK)
+    return fail("in_open returned " + std::to_string(opened) +
+                (stream_.file_was_opened() ? ": the module refuses the file" : ": the file cannot be opened"));
+  if (stream_.hands_stream()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the infile module hands a stream of codec 0x%X, which zhost decode cannot play",
+                  stream_.stream().codec_id);
+    return fail(text);
+  }
+  const audio_record& audio = stream_.audio();
+  if (audio.sample_rate == 0 || stream_.output_channels() == 0 || audio.bits_per_sample == 0 ||
+      audio.bits_per_sample > 32)
+    return fail("in_open reported no usable PCM form");
+  char text[160];
+  std::snprintf(text, sizeof text, "%s, %u Hz, %u channels, %u bits, %d ms",
+                stream_.format_text() ? stream_.format_text() : "(no format text)", audio.sample_rate,
+                stream_.output_channels(), audio.bits_per_sample, stream_.info().play_time_ms);
+  say(text);
+  if (const auto title = stream_.title()) say("title \"" + *title + "\"");
+  if (options_.seek_ms && !stream_.seek_ms(*options_.seek_ms))
+    return fail("the module reports no play time, so no seek position");
+  const output_form form = options_.raw ? output_form::raw_bytes : output_form::integer_wav;
+  if (!writer_.open(request_.output, form, audio.sample_rate, stream_.output_channels(), stream_.bytes_per_sample() * 8))
+    return fail("cannot create " + request_.output);
+  return true;
+}
+
+bool infile_decode::step() {
+  const infile_step read = stream_.read();
+  if (read.result != MODULE_OK && read.result != MODULE_ERR_NO_DATA)
+    return fail("in_read returned " + std::to_string(read.result));
+  if (read.bytes != 0 && !writer_.write_bytes(read.data, read.bytes)) return fail("cannot write " + request_.output);
+  return !read.end;
+}
+
+bool infile_decode::finish() {
+  stream_.close();
+  for (const std::string& fault : stream_.faults()) say("infile module fault: " + fault);
+  if (!stream_.faults().empty()) failed_ = true;
+  if (!writer_.close()) failed_ = true;
+  return !failed_;
+}
+
+}  // namespace zhost

@@ -1,0 +1,40 @@
+// zhost decode's road for a file that an infile module opens: in_open, then the PCM the module
+// renders, one in_read per step, into an integer WAV of the module's bits_per_sample (or the
+// samples as rendered with --raw), and in_close. The format text and the title go to stderr.
+#ifndef ZHOST_INFILE_DECODE_H
+#define ZHOST_INFILE_DECODE_H
+
+#include <memory>
+#include <string>
+
+#include "core/decode_run.h"
+#include "core/infile_stream.h"
+#include "core/wav_writer.h"
+
+namespace zhost {
+
+class infile_decode {
+ public:
+  infile_decode(const infile_module_table& table, const decode_request& request, const decode_options& options);
+
+  // in_open, the seek, the output file; false when anything failed (it has said why).
+  bool start();
+  // One in_read into the output; false once nothing more comes.
+  bool step();
+  // in_close and the output completed; false when the road failed anywhere.
+  bool finish();
+
+ private:
+  bool fail(const std::string& line);
+  void say(const std::string& line) const;
+
+  decode_request request_;
+  decode_options options_;
+  infile_stream stream_;
+  audio_file_writer writer_;
+  bool failed_ = false;
+};
+
+}  // namespace zhost
+
+#endif
