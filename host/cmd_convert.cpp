@@ -88,19 +88,38 @@ int run_convert(arguments& args) {
 }
 
 const zhost::cli::registrar convert_command{
-    {"convert", "write INPUT through a disk writer (out_reopen, out_write, out_close)",
-     "usage: zhost convert [--plugins DIR] INPUT --writer NAME [writer options]\n"
-     "                     [--title T --artist A --album B --year Y --comment C --genre G --track N]\n"
-     "                     [--no-tags] [--numbered] [--passthrough]\n"
-     "  INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM), an MP3 file (through\n"
-     "  the dec_mpegaudio plug-in) or a file that an infile module lists by its extension (a\n"
-     "  tracker module through src_tracker, whose title is the default --title). NAME is an\n"
-     "  output module (\"OGGV\", \"FLAC\", ...). Writer options are the words that name a row of\n"
-     "  that writer's option table, such as -oggv_br 160; they are parsed as the player parses\n"
-     "  them. The output is created in the current directory.\n"
-     "  Tags go to the writer unless --no-tags; --numbered asks for numbered output names.\n"
-     "  --passthrough hands the writer an MP3 input's frames unchanged (the writer must store them).\n"
-     "  When the writer lowers the sample rate, the input is resampled (libsoxr, high quality).\n",
+    {"convert", "convert an audio file with a writer plug-in (FLAC, Ogg Vorbis, MP3, ...)",
+     "usage: zhost convert [--plugins DIR] INPUT --writer NAME [writer options] [options]\n"
+     "\n"
+     "Converts INPUT into a file of the writer NAME (FLAC, OGGV, LAME, ...; any case) and prints\n"
+     "the file's name, size and seconds of audio. The file is named after INPUT with the writer's\n"
+     "extension (song.wav becomes song.FLA) and is created in the current folder; an existing file\n"
+     "is left alone unless --force is given. `zhost info` lists the writers; `zhost help-writer\n"
+     "NAME` their options.\n"
+     "\n"
+     "INPUT is a WAV file (8/16/24/32-bit integer or 32-bit float PCM), an MP3 file (through the\n"
+     "dec_mpegaudio plug-in) or a file that an infile plug-in opens (tracker modules through\n"
+     "src_tracker). The tags are those given here, then those INPUT carries (the ID3 tags of an MP3,\n"
+     "the title of a tracker module); texts are UTF-8 and reach the writer in the code page it reads\n"
+     "them in (its code-page option, ISO-8859-2 by default), a character the page lacks as '?'.\n"
+     "\n"
+     "options:\n"
+     "  --title T --artist A --album B --year Y --comment C --genre G --track N   the tags\n"
+     "  --no-tags          write no tags\n"
+     "  --force            replace an existing output file\n"
+     "  --output-dir DIR   create the output in DIR\n"
+     "  --numbered         name the output \"NN. Artist - Title\" in INPUT's folder (FLAC)\n"
+     "  --passthrough      store an MP3 input's frames unchanged (writers that can, such as LAME)\n"
+     "  writer options     the words of the writer's own option table, such as -oggv_br 160\n"
+     "\n"
+     "When the writer takes fewer channels than INPUT has, the rest are dropped (one line says\n"
+     "which); when it lowers the sample rate, the input is resampled (libsoxr, high quality).\n"
+     "\n"
+     "Exit status: 0 written, 1 failed (the writer refused, a file could not be created or written,\n"
+     "an output exists, INPUT holds no audio), 2 usage error.\n"
+     "\n"
+     "As the player: the writer's option table parses the writer options, then out_clear,\n"
+     "out_reopen with the aui and pei filled, out_write in blocks of out_buffer_bytes and out_close.\n",
      run_convert}};
 
 }  // namespace

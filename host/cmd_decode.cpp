@@ -45,33 +45,31 @@ int run_decode(cli::arguments& args) {
 
 const cli::registrar decode_command{{
     "decode",
-    "decode .mp3/.mp2 files through the decoder plug-in, others through an infile module",
+    "decode MP3/MP2 files and tracker modules into WAV files",
     "usage: zhost decode [--plugins DIR] INPUT -o OUT [INPUT2 -o OUT2 ...] [options]\n"
     "\n"
-    "Decodes INPUT through the decoder module whose codec list holds its codec (.mp3: 0x55,\n"
-    ".mp2: 0x50), found among the plug-ins of DIR (default: plugins/ beside zhost), in the\n"
-    "player's calling order: dec_open with channel_mode preset, dec_first_frame until it\n"
-    "returns 0 (input from the file's first byte), then dec_clear(DEC_CLEAR_RESTART) and input\n"
-    "again from the byte after the leading ID3v2 tags, dec_decode until the input is used up\n"
-    "and the module answers MODULE_ERR_NO_DATA, dec_close. OUT is a 32-bit float WAV at full\n"
-    "scale +-1.0. Several INPUT -o OUT pairs are decoded interleaved, one call per stream in turn.\n"
+    "Decodes INPUT into OUT, a 32-bit float WAV at full scale +-1.0: .mp3 and .mp2 files through the\n"
+    "decoder plug-in whose codec list holds their codec (MP3 0x55, MP2 0x50), files of another\n"
+    "extension through the infile plug-in that lists it (src_tracker: MOD, S3M, XM, IT and 19 more),\n"
+    "whose OUT is an integer WAV of the module's own width (16-bit from src_tracker). Plug-ins are\n"
+    "looked up in DIR (default: plugins/ beside zhost). OUT is replaced when it exists.\n"
     "\n"
     "options:\n"
-    "  --raw              OUT is headerless 32-bit float little-endian samples\n"
+    "  --raw              OUT is headerless little-endian samples (32-bit float from a decoder)\n"
     "  --channel-mode N   0 first channel only, 1 all channels (default), 2 mono mix\n"
-    "  --passthrough      ask for pass-through: OUT receives the compressed frames as they come\n"
+    "  --passthrough      OUT receives the compressed frames as they come\n"
     "  --block BYTES      input bytes offered per call (default 4096)\n"
-    "  --seek-ms MS       instead of the restart, dec_clear(0) and input from the byte the stream's\n"
-    "                     bit rate gives for MS milliseconds after the tags\n"
+    "  --seek-ms MS       start MS milliseconds into the stream\n"
     "\n"
-    "A file of any other extension goes to the infile module that lists it in its in_extensions\n"
-    "(src_tracker: MOD, S3M, XM, IT and 19 more): in_open through the player's file callbacks,\n"
-    "the format text and title on stderr, in_read per block of --block bytes, in_close. OUT is\n"
-    "then an integer WAV of the module's own sample width (16-bit from src_tracker), or with\n"
-    "--raw its samples as rendered; --seek-ms seeks with total_frames = the play time in ms.\n"
+    "Exit status: 0 success; 1 when INPUT holds no audio (\"no audio found\", and no OUT), OUT\n"
+    "cannot be written, or a plug-in failed (also when the decoder lost the stream); 2 usage error.\n"
     "\n"
-    "Exit status: 0 success, 1 when a module or a file failed (also when dec_decode lost the\n"
-    "stream), 2 usage error. A file without a decodable frame gives an empty OUT and status 0.\n",
+    "As the player: dec_open, dec_first_frame until it returns 0 (input from the first byte),\n"
+    "dec_clear(DEC_CLEAR_RESTART) and input from the byte after the leading ID3v2 tags (with\n"
+    "--seek-ms dec_clear(0) and input from the byte the bit rate gives), dec_decode until\n"
+    "MODULE_ERR_NO_DATA, dec_close; infiles: in_open, in_read per block, in_close, the format\n"
+    "text and title on stderr. Several INPUT -o OUT pairs are decoded interleaved, one call per\n"
+    "stream in turn.\n",
     run_decode,
 }};
 

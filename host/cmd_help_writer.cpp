@@ -23,10 +23,11 @@ int run_help_writer(zhost::cli::arguments& args) {
 }
 
 const zhost::cli::registrar help_writer_command{
-    {"help-writer", "print a disk writer's usage (out_help)",
+    {"help-writer", "show a writer's own options",
      "usage: zhost help-writer [--plugins DIR] NAME\n"
-     "  Prints the usage lines of the output module NAME (\"OGGV\", \"FLAC\", ...) found in the\n"
-     "  plug-in folder.\n",
+     "\n"
+     "Prints the options of the writer NAME (FLAC, OGGV, LAME, ...; any case), as the writer itself\n"
+     "describes them (its out_help); they go on the command line of `zhost convert`.\n",
      run_help_writer}};
 
 }  // namespace
