@@ -103,4 +103,13 @@ module_match find_output_module(plugin_folder& folder, const std::string& name) 
                     (known.empty() ? "there is none in " + folder.directory() : "the writers are " + known));
 }
 
+mixer_settings take_mixer_settings(arguments& args) {
+  mixer_settings settings;
+  if (auto bass = take_value(args, "--bass")) settings.bass = static_cast<int32_t>(parse_number(*bass, 0, 100, "--bass"));
+  if (auto treble = take_value(args, "--treble"))
+    settings.treble = static_cast<int32_t>(parse_number(*treble, 0, 100, "--treble"));
+  settings.loudness = take_flag(args, "--loudness");
+  return settings;
+}
+
 }  // namespace zhost::cli

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mixer_road.h"
 #include "core/plugin_folder.h"
 
 namespace zhost::cli {
@@ -58,6 +59,9 @@ void expect_operands(const arguments& args, size_t count, const std::string& wha
 // The output module `name` in the folder, whatever the case of its letters. A name that no
 // writer has is a usage error that lists the writers there are.
 module_match find_output_module(plugin_folder& folder, const std::string& name);
+
+// Takes the tone controls out of args: --bass N and --treble N (0 to 100, centre 50), --loudness.
+mixer_settings take_mixer_settings(arguments& args);
 
 }  // namespace zhost::cli
 

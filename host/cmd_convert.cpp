@@ -53,6 +53,8 @@ int run_convert(arguments& args) {
   job.tags_on = !zhost::cli::take_flag(args, "--no-tags");
   job.numbered = zhost::cli::take_flag(args, "--numbered");
   job.passthrough = zhost::cli::take_flag(args, "--passthrough");
+  const zhost::mixer_settings tone = zhost::cli::take_mixer_settings(args);
+  if (tone.wanted() && job.passthrough) throw usage_error("--bass, --treble and --loudness need PCM, not --passthrough");
   // What names a row of the writer's option table is the writer's; the rest must be INPUT.
   arguments operands = args;
   const option_row* options = zhost::plugin_folder::options_after(writer);
@@ -79,6 +81,16 @@ int run_convert(arguments& args) {
     // The output folder is the player's current folder; the source stays where it is.
     job.input_path = std::filesystem::absolute(job.input_path).string();
     zhost::files::set_current_folder(*output_dir);
+  }
+  std::unique_ptr<zhost::mixer_road> mixer;
+  if (tone.wanted()) {
+    std::string error;
+    mixer = zhost::mixer_road::open(folder, tone, &error);
+    if (!mixer) {
+      std::fprintf(stderr, "zhost convert: %s\n", error.c_str());
+      return zhost::cli::exit_failure;
+    }
+    job.mixer = mixer.get();
   }
   zhost::writer_delivery delivery;
   const int road = zhost::run_writer_road(*writer.table<output_module_table>(), job, *input, &delivery);
@@ -110,6 +122,8 @@ const zhost::cli::registrar convert_command{
      "  --output-dir DIR   create the output in DIR\n"
      "  --numbered         name the output \"NN. Artist - Title\" in INPUT's folder (FLAC)\n"
      "  --passthrough      store an MP3 input's frames unchanged (writers that can, such as LAME)\n"
+     "  --bass N, --treble N, --loudness   tone controls (0 to 100, centre 50) through the mixer\n"
+     "                     plug-in, with the start of the stream dropped as the equaliser delays it\n"
      "  writer options     the words of the writer's own option table, such as -oggv_br 160\n"
      "\n"
      "When the writer takes fewer channels than INPUT has, the rest are dropped (one line says\n"

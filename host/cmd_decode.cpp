@@ -33,6 +33,9 @@ int run_decode(cli::arguments& args) {
   decode_options options;
   options.raw = cli::take_flag(args, "--raw");
   options.decoder.passthrough = cli::take_flag(args, "--passthrough");
+  options.mixer = cli::take_mixer_settings(args);
+  if (options.mixer.wanted() && options.decoder.passthrough)
+    throw cli::usage_error("--bass, --treble and --loudness need PCM, not --passthrough");
   if (auto mode = cli::take_value(args, "--channel-mode"))
     options.decoder.channel_mode = static_cast<uint32_t>(cli::parse_number(*mode, 0, 2, "--channel-mode"));
   if (auto block = cli::take_value(args, "--block"))
@@ -51,7 +54,8 @@ const cli::registrar decode_command{{
     "Decodes INPUT into OUT, a 32-bit float WAV at full scale +-1.0: .mp3 and .mp2 files through the\n"
     "decoder plug-in whose codec list holds their codec (MP3 0x55, MP2 0x50), files of another\n"
     "extension through the infile plug-in that lists it (src_tracker: MOD, S3M, XM, IT and 19 more),\n"
-    "whose OUT is an integer WAV of the module's own width (16-bit from src_tracker). Plug-ins are\n"
+    "whose OUT is an integer WAV of the module's own width (16-bit from src_tracker). A .wav INPUT\n"
+    "is played as stored, and OUT is a WAV of the same format (for the tone controls). Plug-ins are\n"
     "looked up in DIR (default: plugins/ beside zhost). OUT is replaced when it exists.\n"
     "\n"
     "options:\n"
@@ -60,6 +64,9 @@ const cli::registrar decode_command{{
     "  --passthrough      OUT receives the compressed frames as they come\n"
     "  --block BYTES      input bytes offered per call (default 4096)\n"
     "  --seek-ms MS       start MS milliseconds into the stream\n"
+    "  --bass N           tone controls through the mixer plug-in: bass and treble 0 to 100\n"
+    "  --treble N         (centre 50), loudness on; the equaliser delays the PCM and the start of\n"
+    "  --loudness         each stream is dropped; the inputs are then played one after another\n"
     "\n"
     "Exit status: 0 success; 1 when INPUT holds no audio (\"no audio found\", and no OUT), OUT\n"
     "cannot be written, or a plug-in failed (also when the decoder lost the stream); 2 usage error.\n"

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "core/id3v2.h"
 #include "core/infile_decode.h"
 #include "core/mpeg_frame_end.h"
+#include "core/wav_reader.h"
 
 namespace zhost {
 
@@ -30,9 +32,14 @@ struct decode_job {
   bool output_after_loss = false;    // the module lost the stream and then delivered again
   size_t bytes_after_frames = 0;     // MPEG input: what follows its last frame
   std::vector<float> samples;
+  mixer_road* mixer = nullptr;      // the tone controls, when asked for
+  bool stream_start = false;        // the next block is the first of the stream
+  std::optional<wav_audio> wav;     // a WAV input, played without a decoder
+  uint64_t next_frame = 0;
   std::unique_ptr<infile_decode> infile;  // set when an infile module opens the input
 };
 
+constexpr uint64_t WAV_BLOCK_FRAMES = 4096;
 const char* const lost_stream = "the decoder lost the stream (MODULE_ERR_STREAM)";
 
 void say(const decode_job& job, const std::string& line) {
@@ -45,16 +52,67 @@ void fail(decode_job& job, const std::string& line) {
   job.state = phase::done;
 }
 
+// OUT could not be created or written: the writer's close names the file and the reason.
+void stop_for_output(decode_job& job) {
+  job.failed = true;
+  job.state = phase::done;
+}
+
+bool open_wav_output(decode_job& job, const decode_options& options) {
+  const wav_audio& wav = *job.wav;
+  const output_form form = options.raw ? output_form::raw_bytes
+                           : wav.is_float ? output_form::float_wav
+                                          : output_form::integer_wav;
+  if (!job.writer.open(job.request.output, form, wav.sample_rate, wav.channels, wav.bits_per_sample)) {
+    stop_for_output(job);
+    return false;
+  }
+  job.stream_start = true;
+  return true;
+}
+
+// A block of PCM to the output, through the mixer when there is one.
+bool deliver(decode_job& job, const void* data, size_t bytes, uint32_t rate, const pcm_layout& layout) {
+  std::span<const uint8_t> block(static_cast<const uint8_t*>(data), bytes);
+  if (job.mixer) block = job.mixer->process(block, rate, layout, job.stream_start);
+  job.stream_start = false;
+  if (block.empty()) return true;
+  return layout.is_float ? job.writer.write_samples(reinterpret_cast<const float*>(block.data()), block.size() / 4)
+                         : job.writer.write_bytes(block.data(), block.size());
+}
+
+// One block of a WAV input.
+void wav_call(decode_job& job, const decode_options& options) {
+  if (job.state == phase::first_frame) {
+    if (!open_wav_output(job, options)) return;
+    job.state = phase::decoding;
+  }
+  const wav_audio& wav = *job.wav;
+  const uint64_t frames = std::min<uint64_t>(WAV_BLOCK_FRAMES, wav.frames() - job.next_frame);
+  if (frames == 0) {
+    job.state = phase::done;
+    return;
+  }
+  const size_t frame_bytes = static_cast<size_t>(wav.channels) * (wav.bits_per_sample / 8);
+  pcm_layout layout;
+  layout.channels = wav.channels;
+  layout.bits = wav.bits_per_sample;
+  layout.is_float = wav.is_float;
+  if (!deliver(job, wav.data.data() + job.next_frame * frame_bytes, frames * frame_bytes, wav.sample_rate, layout))
+    stop_for_output(job);
+  job.next_frame += frames;
+}
+
 bool open_output(decode_job& job, const decode_options& options) {
   const audio_record& audio = job.stream->audio();
   const output_form form = options.decoder.passthrough ? output_form::raw_bytes
                            : options.raw               ? output_form::raw_f32
                                                        : output_form::float_wav;
   if (!job.writer.open(job.request.output, form, audio.sample_rate, job.stream->output_channels())) {
-    job.failed = true;  // the close names the reason
-    job.state = phase::done;
+    stop_for_output(job);
     return false;
   }
+  job.stream_start = true;
   return true;
 }
 
@@ -93,11 +151,14 @@ void decode_call(decode_job& job, const decode_options& options) {
       written = job.writer.write_bytes(step.data, step.count);
     } else {
       job.stream->unit_samples(step, job.samples);
-      written = job.writer.write_samples(job.samples.data(), job.samples.size());
+      pcm_layout layout;
+      layout.channels = job.stream->output_channels();
+      layout.bits = 32;
+      layout.is_float = true;
+      written = deliver(job, job.samples.data(), job.samples.size() * sizeof(float), job.stream->audio().sample_rate, layout);
     }
     if (!written) {
-      job.failed = true;  // the close names the reason
-      job.state = phase::done;
+      stop_for_output(job);
       return;
     }
   }
@@ -106,6 +167,10 @@ void decode_call(decode_job& job, const decode_options& options) {
 
 // One module call for the job, or a change of phase.
 void advance(decode_job& job, const decode_options& options) {
+  if (job.wav) {
+    wav_call(job, options);
+    return;
+  }
   if (job.infile) {
     if (!job.infile->step()) job.state = phase::done;
     return;
@@ -145,7 +210,7 @@ bool start_infile(decode_job& job, plugin_folder& folder, const decode_options& 
     fail(job, "the output " + job.request.output + " is an input file");
     return true;
   }
-  job.infile = std::make_unique<infile_decode>(*infile.table<infile_module_table>(), job.request, options);
+  job.infile = std::make_unique<infile_decode>(*infile.table<infile_module_table>(), job.request, options, job.mixer);
   if (!job.infile->start()) job.state = phase::done;
   return true;
 }
@@ -160,6 +225,10 @@ const struct {
 } parser_file_types[] = {{".mp3", 0x55}, {".mp2", 0x50}};
 
 }  // namespace
+
+bool is_wav_path(const std::string& path) {
+  return ::strcasecmp(std::filesystem::path(path).extension().string().c_str(), ".wav") == 0;
+}
 
 uint32_t codec_for_path(const std::string& path) {
   const std::string extension = std::filesystem::path(path).extension().string();
@@ -176,13 +245,34 @@ std::string extensions_of_codec(uint32_t codec) {
 }
 
 int decode_files(plugin_folder& folder, const std::vector<decode_request>& requests, const decode_options& options) {
+  std::unique_ptr<mixer_road> mixer;
+  if (options.mixer.wanted()) {
+    std::string error;
+    mixer = mixer_road::open(folder, options.mixer, &error);
+    if (!mixer) {
+      std::fprintf(stderr, "zhost decode: %s\n", error.c_str());
+      return 1;
+    }
+  }
   std::vector<std::unique_ptr<decode_job>> jobs;
   for (const decode_request& request : requests) {
     auto job = std::make_unique<decode_job>();
     job->request = request;
+    job->mixer = mixer.get();
     jobs.push_back(std::move(job));
   }
   for (auto& job : jobs) {
+    if (is_wav_path(job->request.input)) {
+      std::string error;
+      job->wav = read_wav_file(job->request.input, &error);
+      register_input_file(job->request.input);
+      if (!job->wav) {
+        fail(*job, error);
+      } else if (resolves_to_input_file(job->request.output)) {
+        fail(*job, "the output " + job->request.output + " is an input file");
+      }
+      continue;
+    }
     const uint32_t codec = codec_for_path(job->request.input);
     std::vector<uint8_t> bytes;
     if (codec == 0 && start_infile(*job, folder, options)) continue;
@@ -222,6 +312,7 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
       if (job->state == phase::done) continue;
       advance(*job, options);
       busy = true;
+      if (mixer) break;  // one stream at a time through the one equaliser
     }
   }
   int status = 0;

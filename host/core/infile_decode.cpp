@@ -5,8 +5,8 @@
 namespace zhost {
 
 infile_decode::infile_decode(const infile_module_table& table, const decode_request& request,
-                             const decode_options& options)
-    : request_(request), options_(options), stream_(table, request.input, options.decoder.block_bytes) {}
+                             const decode_options& options, mixer_road* mixer)
+    : request_(request), options_(options), stream_(table, request.input, options.decoder.block_bytes), mixer_(mixer) {}
 
 void infile_decode::say(const std::string& line) const {
   std::fprintf(stderr, "zhost decode: %s: %s\n", request_.input.c_str(), line.c_str());
@@ -51,7 +51,15 @@ bool infile_decode::step() {
   const infile_step read = stream_.read();
   if (read.result != MODULE_OK && read.result != MODULE_ERR_NO_DATA)
     return fail("in_read returned " + std::to_string(read.result));
-  if (read.bytes != 0 && !writer_.write_bytes(read.data, read.bytes)) return fail("cannot write " + request_.output);
+  std::span<const uint8_t> block(static_cast<const uint8_t*>(read.data), read.bytes);
+  if (mixer_ && read.bytes != 0) {
+    pcm_layout layout;
+    layout.channels = stream_.output_channels();
+    layout.bits = stream_.bytes_per_sample() * 8;
+    block = mixer_->process(block, stream_.audio().sample_rate, layout, stream_start_);
+    stream_start_ = false;
+  }
+  if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return fail("cannot write " + request_.output);
   return !read.end;
 }
 

@@ -9,13 +9,16 @@
 
 #include "core/decode_run.h"
 #include "core/infile_stream.h"
+#include "core/mixer_road.h"
 #include "core/wav_writer.h"
 
 namespace zhost {
 
 class infile_decode {
  public:
-  infile_decode(const infile_module_table& table, const decode_request& request, const decode_options& options);
+  // With a mixer, the rendered PCM goes through the tone controls on its way to the output.
+  infile_decode(const infile_module_table& table, const decode_request& request, const decode_options& options,
+                mixer_road* mixer = nullptr);
 
   // in_open, the seek, the output file; false when anything failed (it has said why).
   bool start();
@@ -33,6 +36,8 @@ class infile_decode {
   infile_stream stream_;
   audio_file_writer writer_;
   bool failed_ = false;
+  mixer_road* mixer_;
+  bool stream_start_ = true;
 };
 
 }  // namespace zhost

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/file_bytes.h"
 
@@ -46,24 +47,24 @@ void floats_to_floats(const uint8_t* in, std::size_t count, double factor, float
 
 }  // namespace
 
-std::optional<wav_audio> parse_wav(std::vector<uint8_t> file, std::string* error) {
-  if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0) {
+std::optional<wav_layout> parse_wav_layout(const std::vector<uint8_t>& head, uint64_t file_size, std::string* error) {
+  if (head.size() < 12 || std::memcmp(head.data(), "RIFF", 4) != 0 || std::memcmp(head.data() + 8, "WAVE", 4) != 0) {
     fail(error, "not a RIFF WAVE file");
     return std::nullopt;
   }
-  wav_audio audio;
+  wav_layout layout;
+  wav_audio& audio = layout.format;
   bool have_format = false, have_data = false;
   uint32_t format_tag = 0, block_align = 0;
   uint64_t stated_data_bytes = 0;
-  size_t data_begin = 0, data_bytes = 0;
   size_t position = 12;
-  while (position + 8 <= file.size()) {
-    const uint8_t* chunk = file.data() + position;
+  while (position + 8 <= head.size()) {
+    const uint8_t* chunk = head.data() + position;
     const uint64_t size = get32(chunk + 4);
     const size_t body = position + 8;
-    const size_t available = file.size() - body;
+    const size_t available = head.size() - body;
     if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && available >= 16) {
-      const uint8_t* f = file.data() + body;
+      const uint8_t* f = head.data() + body;
       format_tag = get16(f);
       audio.channels = get16(f + 2);
       audio.sample_rate = get32(f + 4);
@@ -72,9 +73,10 @@ std::optional<wav_audio> parse_wav(std::vector<uint8_t> file, std::string* error
       if (format_tag == 0xFFFE && size >= 40 && available >= 40) format_tag = get16(f + 24);
       have_format = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      const size_t take = size < available ? static_cast<size_t>(size) : available;
-      data_begin = body;
-      data_bytes = take;
+      // A streamed file may state a larger size (or 0xFFFFFFFF) than it holds.
+      const uint64_t held = file_size > body ? file_size - body : 0;
+      layout.data_offset = body;
+      layout.data_size = size < held ? size : held;
       stated_data_bytes = size;
       have_data = true;
       break;
@@ -111,17 +113,24 @@ std::optional<wav_audio> parse_wav(std::vector<uint8_t> file, std::string* error
     return std::nullopt;
   }
   audio.bits_per_sample = width * 8;
-  // The samples stay in the file's own buffer: a long input is not copied a second time.
-  const size_t frame_bytes = block_align;
-  file.resize(data_begin + data_bytes / frame_bytes * frame_bytes);
-  file.erase(file.begin(), file.begin() + static_cast<long>(data_begin));
-  audio.data = std::move(file);
+  const uint64_t frame_bytes = block_align;
+  layout.data_size = layout.data_size / frame_bytes * frame_bytes;
   // A streamed file states 0 or 0xFFFFFFFF: it holds what it holds.
   const bool stated = stated_data_bytes != 0 && stated_data_bytes != 0xFFFFFFFF;
-  if (stated && audio.data.size() < stated_data_bytes / frame_bytes * frame_bytes)
-    audio.warning = "the data chunk ends after " + std::to_string(audio.frames()) + " frames; its header states " +
-                    std::to_string(stated_data_bytes / frame_bytes);
-  return audio;
+  if (stated && layout.data_size < stated_data_bytes / frame_bytes * frame_bytes)
+    audio.warning = "the data chunk ends after " + std::to_string(layout.data_size / frame_bytes) +
+                    " frames; its header states " + std::to_string(stated_data_bytes / frame_bytes);
+  return layout;
+}
+
+std::optional<wav_audio> parse_wav(std::vector<uint8_t> file, std::string* error) {
+  std::optional<wav_layout> layout = parse_wav_layout(file, file.size(), error);
+  if (!layout) return std::nullopt;
+  // The samples stay in the file's own buffer: a long input is not copied a second time.
+  file.resize(static_cast<std::size_t>(layout->data_offset + layout->data_size));
+  file.erase(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(layout->data_offset));
+  layout->format.data = std::move(file);
+  return std::move(layout->format);
 }
 
 std::optional<wav_audio> read_wav_file(const std::string& path, std::string* error) {

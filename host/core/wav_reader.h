@@ -24,6 +24,16 @@ struct wav_audio {
   uint64_t samples() const { return frames() * channels; }
 };
 
+// Where the samples of a WAV file lie: its format (data left empty), and the offset and size of
+// the whole frames of its data chunk, found from the file's first bytes. `file_size` bounds a
+// data chunk that states more than the file holds.
+struct wav_layout {
+  wav_audio format;
+  uint64_t data_offset = 0;
+  uint64_t data_size = 0;
+};
+std::optional<wav_layout> parse_wav_layout(const std::vector<uint8_t>& head, uint64_t file_size, std::string* error);
+
 // The error is "cannot read PATH" or "PATH: " and what parse_wav found wrong.
 std::optional<wav_audio> read_wav_file(const std::string& path, std::string* error);
 std::optional<wav_audio> parse_wav(std::vector<uint8_t> file, std::string* error);

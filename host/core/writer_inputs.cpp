@@ -1,5 +1,7 @@
 #include "core/writer_inputs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -15,10 +17,16 @@ namespace zhost {
 
 namespace {
 
+// PCM held whole in memory (a decoded stream), or read from a WAV file block by block as the
+// player reads it, so that a long input is never held whole.
 class wav_input : public pcm_input {
  public:
-  explicit wav_input(wav_audio audio, writer_tags tags = {}) : audio_(std::move(audio)), tags_(std::move(tags)) {}
-  writer_tags tags() const override { return tags_; }
+  explicit wav_input(wav_audio audio) : audio_(std::move(audio)), total_frames_(audio_.frames()) {}
+  wav_input(wav_audio audio, writer_tags tags)
+      : audio_(std::move(audio)), tags_(std::move(tags)), total_frames_(audio_.frames()) {}
+  wav_input(wav_audio format, std::FILE* file, uint64_t data_bytes)
+      : audio_(std::move(format)), file_(file, std::fclose),
+        total_frames_(data_bytes / (audio_.channels * (audio_.bits_per_sample / 8))) {}
 
   pcm_layout layout() const override {
     pcm_layout layout;
@@ -28,20 +36,29 @@ class wav_input : public pcm_input {
     return layout;
   }
   uint32_t sample_rate() const override { return audio_.sample_rate; }
-  uint64_t total_frames() const override { return audio_.frames(); }
+  uint64_t total_frames() const override { return total_frames_; }
+  writer_tags tags() const override { return tags_; }
 
   std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) override {
-    const uint64_t frames = std::min<uint64_t>(max_frames, audio_.frames() - next_frame_);
-    const uint64_t first = next_frame_ * audio_.channels;
-    const std::size_t count = static_cast<std::size_t>(frames * audio_.channels);
+    const uint64_t frames = std::min<uint64_t>(max_frames, total_frames_ - next_frame_);
+    uint64_t first = next_frame_ * audio_.channels;
+    std::size_t count = static_cast<std::size_t>(frames * audio_.channels);
     next_frame_ += frames;
+    const std::size_t bytes = audio_.bits_per_sample / 8;
+    if (file_) {
+      // The block alone is in memory; a file cut short ends the input at its last whole frame.
+      audio_.data.resize(count * bytes);
+      const std::size_t got = std::fread(audio_.data.data(), 1, audio_.data.size(), file_.get());
+      count = got / (audio_.channels * bytes) * audio_.channels;
+      first = 0;
+      if (count * bytes < audio_.data.size()) next_frame_ = total_frames_;
+    }
     if (target.is_float) return floats(first, count, target.scale_bits);
     if (target.bits == 16) {
       wav_samples_int16(audio_, first, count, ints_);
       return {reinterpret_cast<uint8_t*>(ints_.data()), ints_.size() * sizeof(int16_t)};
     }
     // A writer that takes what the player delivers gets the samples as stored.
-    const std::size_t bytes = audio_.bits_per_sample / 8;
     raw_.assign(audio_.data.begin() + static_cast<std::ptrdiff_t>(first * bytes),
                 audio_.data.begin() + static_cast<std::ptrdiff_t>((first + count) * bytes));
     return raw_;
@@ -55,11 +72,41 @@ class wav_input : public pcm_input {
 
   wav_audio audio_;
   writer_tags tags_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, std::fclose};
+  uint64_t total_frames_ = 0;
   uint64_t next_frame_ = 0;
   std::vector<float> floats_;
   std::vector<int16_t> ints_;
   std::vector<uint8_t> raw_;
 };
+
+// The first bytes of a WAV file tell its format and where its samples lie; a file whose data
+// chunk lies further in is read whole.
+constexpr std::size_t WAV_HEAD_BYTES = 1 << 16;
+
+void say_wav_warning(const std::string& path, const wav_audio& audio) {
+  if (!audio.warning.empty()) std::fprintf(stderr, "zhost: %s: %s\n", path.c_str(), audio.warning.c_str());
+}
+
+std::unique_ptr<pcm_input> open_wav_input(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  struct stat status {};
+  if (file && ::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode)) {
+    std::vector<uint8_t> head(std::min<uint64_t>(WAV_HEAD_BYTES, static_cast<uint64_t>(status.st_size)));
+    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+    std::string error;
+    std::optional<wav_layout> layout = parse_wav_layout(head, static_cast<uint64_t>(status.st_size), &error);
+    if (layout && std::fseek(file.get(), static_cast<long>(layout->data_offset), SEEK_SET) == 0) {
+      say_wav_warning(path, layout->format);
+      return std::make_unique<wav_input>(std::move(layout->format), file.release(), layout->data_size);
+    }
+  }
+  std::string error;
+  std::optional<wav_audio> audio = read_wav_file(path, &error);
+  if (!audio) throw std::runtime_error(error);
+  say_wav_warning(path, *audio);
+  return std::make_unique<wav_input>(std::move(*audio));
+}
 
 std::vector<uint8_t> read_input(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -117,11 +164,7 @@ std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder
     tags.title = std::move(rendered.title);
     return std::make_unique<wav_input>(std::move(rendered.audio), std::move(tags));
   }
-  std::string error;
-  std::optional<wav_audio> audio = read_wav_file(path, &error);
-  if (!audio) throw std::runtime_error(error);
-  if (!audio->warning.empty()) std::fprintf(stderr, "zhost: %s: %s\n", path.c_str(), audio->warning.c_str());
-  return std::make_unique<wav_input>(std::move(*audio));
+  return open_wav_input(path);
 }
 
 }  // namespace zhost

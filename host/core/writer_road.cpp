@@ -119,12 +119,15 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
 
   progress_meter progress(true, input.total_frames(), input.sample_rate());
   uint64_t delivered_frames = 0;
+  bool first_block = true;
   for (;;) {
     std::span<uint8_t> block = delivering.read(delivered, block_frames);
     const std::size_t frames = delivered.frame_bytes() != 0 ? block.size() / delivered.frame_bytes() : 0;
     if (frames == 0) break;
-    block = reduce_channels(block, frames, source.channels, target);
-    writer.out_write(&output, block.data(), static_cast<uint32_t>(block.size()));
+    if (job.mixer) block = job.mixer->process(block, delivering.sample_rate(), delivered, first_block);
+    first_block = false;
+    block = reduce_channels(block, block.size() / delivered.frame_bytes(), source.channels, target);
+    if (!block.empty()) writer.out_write(&output, block.data(), static_cast<uint32_t>(block.size()));
     progress.advance(frames);
     delivered_frames += frames;
   }

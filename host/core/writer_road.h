@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boundary/writer.h"
+#include "core/mixer_road.h"
 #include "core/writer_pcm.h"
 
 namespace zhost {
@@ -41,6 +42,7 @@ struct writer_job {
   writer_tags tags;
   bool tags_on = true;
   bool numbered = false;
+  mixer_road* mixer = nullptr;  // the tone controls, applied to each block before the writer
   bool passthrough = false;  // the input's compressed frames go to the writer unchanged
   std::string writer_name;   // the output module's, for zhost's own lines
   bool replace_existing = true;  // false: an output file that exists already is left alone

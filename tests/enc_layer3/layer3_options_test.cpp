@@ -40,24 +40,14 @@ class loaded_lame : public loaded_writer {
 TEST(Layer3Options, TableRowsAreTheWritersOptionsInOrder) {
   loaded_lame lame;
   ASSERT_TRUE(lame.found());
-  const struct {
-    const char* name;
-    uint32_t flags;
-    int32_t value;
-  } rows[] = {{"lame_b", 0x101, 0},   {"lame_q", 0x101, 0},     {"lame_v", 0x000, 2},     {"lame_abr", 0x301, 3},
-              {"lame_m", 0x101, 0},   {"lame_id3v1", 0x000, 1}, {"lame_id3v2", 0x000, 1}};
+  const expected_option_row rows[] = {
+      {"lame_b", 0x101, 0, false},     {"lame_q", 0x101, 0, false}, {"lame_v", 0x000, 2, false},
+      {"lame_abr", 0x301, 3, true},    {"lame_m", 0x101, 0, false}, {"lame_id3v1", 0x000, 1, false},
+      {"lame_id3v2", 0x000, 1, false}};
+  expect_option_rows(lame.rows(), rows);
   const option_row* table = lame.rows();
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    SCOPED_TRACE(rows[i].name);
-    ASSERT_NE(table[i].name, nullptr);
-    EXPECT_STREQ(table[i].name, rows[i].name);
-    EXPECT_EQ(table[i].flags, rows[i].flags);
-    EXPECT_EQ(table[i].value, rows[i].value);
-    EXPECT_EQ(table[i].extra != nullptr, rows[i].flags == 0x301);
-  }
   EXPECT_EQ(table[3].variable, table[2].variable) << "-lame_abr and -lame_v choose the same mode";
   EXPECT_EQ(table[3].extra, table[0].variable) << "the mean bitrate goes where the constant one would";
-  EXPECT_EQ(table[7].name, nullptr);
 }
 
 TEST(Layer3Options, EachRowStoresWhatTheCommandLineSays) {

@@ -59,26 +59,13 @@ std::string differences(const oggv_values& got, const oggv_values& want) {
 TEST(VorbisOptions, TableRowsAreTheWritersOptions) {
   loaded_oggv oggv;
   ASSERT_TRUE(oggv.found());
-  const struct {
-    const char* name;
-    uint32_t flags;
-    int32_t value;
-    bool extra;
-  } rows[] = {{"oggv_br", 0x101, 0, false},  {"oggv_enq", 0x104, 0, false}, {"oggv_ccp", 0x000, 1, false},
-              {"oggv_cbr", 0x000, 1, false}, {"oggv_lpf", 0x104, 0, false}, {"oggv_tn8", 0x000, 1, false},
-              {"oggv_tecp", 0x340, 0, true}};
+  const expected_option_row rows[] = {
+      {"oggv_br", 0x101, 0, false},  {"oggv_enq", 0x104, 0, false}, {"oggv_ccp", 0x000, 1, false},
+      {"oggv_cbr", 0x000, 1, false}, {"oggv_lpf", 0x104, 0, false}, {"oggv_tn8", 0x000, 1, false},
+      {"oggv_tecp", 0x340, 0, true}};
+  expect_option_rows(oggv.rows(), rows);
   const option_row* table = oggv.rows();
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    SCOPED_TRACE(rows[i].name);
-    ASSERT_NE(table[i].name, nullptr);
-    EXPECT_STREQ(table[i].name, rows[i].name);
-    EXPECT_EQ(table[i].flags, rows[i].flags);
-    EXPECT_EQ(table[i].value, rows[i].value);
-    EXPECT_EQ(table[i].extra != nullptr, rows[i].extra);
-  }
   EXPECT_EQ(table[6].variable, table[5].variable) << "naming a page switches the conversion back on";
-  EXPECT_EQ(table[7].name, nullptr);
-  EXPECT_EQ(table[7].variable, nullptr);
 }
 
 TEST(VorbisOptions, EachRowStoresWhatTheCommandLineSays) {

@@ -138,4 +138,26 @@ TEST(WavReader, ADataChunkShorterThanStatedIsReadWithAWarning) {
   }
 }
 
+TEST(WavReader, LayoutFromTheFirstBytesBoundsTheDataByTheFileSize) {
+  // 16-bit stereo whose data chunk states 400 bytes; only its header is at hand.
+  std::vector<uint8_t> head = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                               1,   0,   2,   0,   0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0,
+                               'd', 'a', 't', 'a', 0x90, 1,   0, 0};
+  const struct {
+    uint64_t file_size;
+    uint64_t data_size;
+  } cases[] = {{44 + 400, 400}, {44 + 1000, 400}, {44 + 203, 200}, {44, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file_size);
+    std::string error;
+    const auto layout = parse_wav_layout(head, c.file_size, &error);
+    ASSERT_TRUE(layout) << error;
+    EXPECT_EQ(layout->data_offset, 44u);
+    EXPECT_EQ(layout->data_size, c.data_size);
+    EXPECT_EQ(layout->format.channels, 2u);
+    EXPECT_EQ(layout->format.bits_per_sample, 16u);
+    EXPECT_TRUE(layout->format.data.empty());
+  }
+}
+
 }  // namespace

@@ -4,7 +4,10 @@
 #ifndef ZINTARO_TESTS_WRITER_LOADED_WRITER_H
 #define ZINTARO_TESTS_WRITER_LOADED_WRITER_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,15 +32,22 @@ class loaded_writer {
     if (!parsed.ok()) return parsed.error;
     return parsed.unmatched.empty() ? "" : "unmatched " + parsed.unmatched[0];
   }
-  // One output file of a titled entry, opened and closed (a real file in the current folder).
+  // One output file of a titled entry, 16-bit stereo at 44.1 kHz, opened and closed (a real file
+  // in the current folder).
   bool write_one_file(uint8_t writer_options = 0) {
     pei entry{};
     entry.source_path = "OPTIONS.WAV";
     entry.title_text = "Title";
+    entry_holder holder{};
+    holder.entry_pei = &entry;
     aui output{};
     output.sample_rate = 44100;
     output.channels = 2;
+    output.sample_format = SAMPLE_FORMAT_INTEGER;
+    output.bits_per_sample = 16;
+    output.bytes_per_sample = 2;
     output.writer_options = writer_options;
+    output.holder = &holder;
     output.entry = &entry;
     table().out_clear(&output);
     if (table().out_reopen(&output) != 0) return false;
@@ -50,6 +60,28 @@ class loaded_writer {
   zhost::module_match writer_;
   const option_row* rows_ = nullptr;
 };
+
+// One row of an option table as a test expects it; `extra`: whether it has a second variable.
+struct expected_option_row {
+  const char* name;
+  uint32_t flags;
+  int32_t value;
+  bool extra;
+};
+
+// The table holds exactly these rows in this order, then the all-zero end row.
+inline void expect_option_rows(const option_row* table, std::span<const expected_option_row> rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    ASSERT_NE(table[i].name, nullptr);
+    EXPECT_STREQ(table[i].name, rows[i].name);
+    EXPECT_EQ(table[i].flags, rows[i].flags);
+    EXPECT_EQ(table[i].value, rows[i].value);
+    EXPECT_EQ(table[i].extra != nullptr, rows[i].extra);
+  }
+  EXPECT_EQ(table[rows.size()].name, nullptr);
+  EXPECT_EQ(table[rows.size()].variable, nullptr);
+}
 
 }  // namespace zintaro::test
 

@@ -45,7 +45,7 @@ int32_t file_write(host_handle handle, const void* buffer, uint32_t count) {
 int32_t file_read(host_handle handle, void* buffer, uint32_t count) {
   ++host_instance.read_calls;
   std::vector<uint8_t>* data = data_of(handle);
-  if (data == nullptr) return 0;
+  if (data == nullptr || host_instance.fail_reads) return 0;
   std::size_t& position = handles[handle - 1].position;
   const std::size_t available = position < data->size() ? data->size() - position : 0;
   const std::size_t taken = count < available ? count : available;
