@@ -13,6 +13,7 @@
 namespace zhost {
 
 bool output_name_taken(const output_module_table& writer, const pei& entry) {
+  if (writer.out_extension == nullptr) return false;
   zintaro::writer_name name;
   name.assign_stem(entry.source_path);
   name.append(".");
