@@ -61,6 +61,9 @@ if ./tests/fuzz/run_mpeg_fuzz.sh; then passed=$((passed + 1)); else failed=$((fa
 echo "== fuzzing the tracker-module infile with a fixed seed and run count (at ${SECONDS}s)"
 if ./tests/fuzz/run_tracker_fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
+echo "== fuzzing the Opus and Speex decoders with a fixed seed and run count (at ${SECONDS}s)"
+if ./tests/fuzz/run_ogg_fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
 echo "== done (at ${SECONDS}s)"
 summary="all trees: $passed passed, $failed failed"
 if [ -s "$skips" ]; then # with each reason and how many tests it skipped, the most frequent first

@@ -1,6 +1,7 @@
-# Helpers of the writer benchmarks, sourced by bench/enc_*.sh: the build and material folders, a
-# work folder holding a piece of music as a 16-bit WAV, and the timing of the plug-in
-# (plugin_command) against its peer tool (peer_command) in alternating runs of one invocation.
+# Helpers of the writer benchmarks, sourced by bench/enc_*.sh (and by bench/ogg_decoders.sh): the
+# build and material folders, a work folder holding a piece of music as a 16-bit WAV, and the timing
+# of the plug-in (plugin_command) against its peer tool (peer_command) in alternating runs of one
+# invocation.
 
 # bench_begin NAME BUILD_DIR SHARED_DIR TOOL...: empty folders mean the defaults beside bench/.
 bench_begin() {

@@ -1,5 +1,6 @@
-// zhost decode: plays MPEG audio files through the decoder module, and files that an infile
-// module opens through that module, as the player does, and keeps what comes out.
+// zhost decode: plays MPEG audio files, and Opus and Speex in Ogg, through the decoder module,
+// and files that an infile module opens through that module, as the player does, and keeps what
+// comes out.
 #include "cli.h"
 #include "core/decode_run.h"
 
@@ -48,15 +49,17 @@ int run_decode(cli::arguments& args) {
 
 const cli::registrar decode_command{{
     "decode",
-    "decode MP3/MP2 files and tracker modules into WAV files",
+    "decode MP3/MP2, Opus and Speex files and tracker modules into WAV files",
     "usage: zhost decode [--plugins DIR] INPUT -o OUT [INPUT2 -o OUT2 ...] [options]\n"
     "\n"
     "Decodes INPUT into OUT, a 32-bit float WAV at full scale +-1.0: .mp3 and .mp2 files through the\n"
-    "decoder plug-in whose codec list holds their codec (MP3 0x55, MP2 0x50), files of another\n"
-    "extension through the infile plug-in that lists it (src_tracker: MOD, S3M, XM, IT and 19 more),\n"
-    "whose OUT is an integer WAV of the module's own width (16-bit from src_tracker). A .wav INPUT\n"
-    "is played as stored, and OUT is a WAV of the same format (for the tone controls). Plug-ins are\n"
-    "looked up in DIR (default: plugins/ beside zhost). OUT is replaced when it exists.\n"
+    "decoder plug-in whose codec list holds their codec (MP3 0x55, MP2 0x50), Opus and Speex in Ogg\n"
+    "(.opus, .ogg, .spx; Ogg Vorbis has no decoder here) through dec_rfc6716 and dec_celp, files of\n"
+    "another extension through the infile plug-in that lists it (src_tracker: MOD, S3M, XM, IT and\n"
+    "19 more), whose OUT is an integer WAV of the module's own width (16-bit from src_tracker). A\n"
+    ".wav INPUT is played as stored, and OUT is a WAV of the same format (for the tone controls).\n"
+    "Plug-ins are looked up in DIR (default: plugins/ beside zhost). OUT is replaced when it exists.\n"
+    "Opus output starts with the encoder's pre-skip samples: neither the plug-in nor zhost drops them.\n"
     "\n"
     "options:\n"
     "  --raw              OUT is headerless little-endian samples (32-bit float from a decoder)\n"
@@ -69,14 +72,21 @@ const cli::registrar decode_command{{
     "  --loudness         each stream is dropped; the inputs are then played one after another\n"
     "\n"
     "Exit status: 0 success; 1 when INPUT holds no audio (\"no audio found\", and no OUT), OUT\n"
-    "cannot be written, or a plug-in failed (also when the decoder lost the stream); 2 usage error.\n"
+    "cannot be written, a plug-in failed (also when the decoder lost the stream) or Ogg pages are\n"
+    "damaged (what remains is still decoded); 2 usage error.\n"
     "\n"
     "As the player: dec_open, dec_first_frame until it returns 0 (input from the first byte),\n"
     "dec_clear(DEC_CLEAR_RESTART) and input from the byte after the leading ID3v2 tags (with\n"
     "--seek-ms dec_clear(0) and input from the byte the bit rate gives), dec_decode until\n"
-    "MODULE_ERR_NO_DATA, dec_close; infiles: in_open, in_read per block, in_close, the format\n"
-    "text and title on stderr. Several INPUT -o OUT pairs are decoded interleaved, one call per\n"
-    "stream in turn.\n",
+    "MODULE_ERR_NO_DATA, dec_close. Ogg: the first logical stream's packets one per call, the\n"
+    "first naming the codec (\"OpusHead\" 0x18003, \"Speex   \" 0x18002); Opus gets the OpusHead\n"
+    "packet as codec_private, its channel count as channels and out_channels, pcm_block 5760 and\n"
+    "every packet, the two header packets included; Speex its header packet through dec_first_frame,\n"
+    "then each packet until the module takes it; a seek starts from the first packet of the first\n"
+    "page whose granule position reaches MS. Infiles: in_open, in_read per block, in_close, the\n"
+    "format text and title on stderr. The tone controls: mixer_process_float (decoder output) or\n"
+    "mixer_process_int (integer WAV input). Several INPUT -o OUT pairs are decoded interleaved, one\n"
+    "call per stream in turn.\n",
     run_decode,
 }};
 

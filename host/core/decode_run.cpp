@@ -14,6 +14,7 @@
 #include "core/id3v2.h"
 #include "core/infile_decode.h"
 #include "core/mpeg_frame_end.h"
+#include "core/ogg_road.h"
 #include "core/wav_reader.h"
 
 namespace zhost {
@@ -121,12 +122,10 @@ bool open_output(decode_job& job, const decode_options& options) {
 void start_playback(decode_job& job, const decode_options& options) {
   if (!open_output(job, options)) return;
   if (options.seek_ms) {
-    uint64_t position;
-    if (!job.stream->byte_position_for_ms(*options.seek_ms, &position)) {
+    if (!job.stream->seek_to_ms(*options.seek_ms)) {
       fail(job, "the stream's bit rate is unknown, so no seek position");
       return;
     }
-    job.stream->seek_to_byte(position, 0);
   } else {
     job.stream->restart();
   }
@@ -178,7 +177,8 @@ void advance(decode_job& job, const decode_options& options) {
   switch (job.state) {
     case phase::first_frame: {
       if (!job.stream->has_first_frame()) {
-        if (open_output(job, options)) job.state = phase::decoding;
+        if (options.seek_ms) job.state = phase::start;  // the seek needs no first frame
+        else if (open_output(job, options)) job.state = phase::decoding;
         break;
       }
       bool input_ended = false;
@@ -198,6 +198,19 @@ void advance(decode_job& job, const decode_options& options) {
     case phase::decoding: decode_call(job, options); break;
     case phase::done: break;
   }
+}
+
+// The Ogg road: packets of the file's first stream for the module its first packet names.
+// Damaged pages are told and make the run fail, but what remains is still decoded.
+void start_ogg_job(decode_job& job, plugin_folder& folder, const std::vector<uint8_t>& bytes,
+                   const decode_options& options) {
+  ogg_stream_setup ogg = open_ogg_stream(folder, bytes, options.decoder);
+  for (const std::string& line : ogg.damage) say(job, line);
+  job.failed = !ogg.damage.empty();
+  if (!ogg.stream) return fail(job, ogg.error);
+  job.stream = std::move(ogg.stream);
+  if (const int32_t opened = job.stream->open(); opened != MODULE_OK)
+    fail(job, "dec_open returned " + std::to_string(opened));
 }
 
 // A file that the player's parser cannot hand to a decoder goes to the infile module that
@@ -275,8 +288,9 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
     }
     const uint32_t codec = codec_for_path(job->request.input);
     std::vector<uint8_t> bytes;
-    if (codec == 0 && start_infile(*job, folder, options)) continue;
-    if (codec == 0) {
+    const bool ogg = is_ogg_path(job->request.input);
+    if (codec == 0 && !ogg && start_infile(*job, folder, options)) continue;
+    if (codec == 0 && !ogg) {
       fail(*job, "no decoder or infile module is known for this file type");
       continue;
     }
@@ -289,6 +303,10 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
     register_input_file(job->request.input);
     if (resolves_to_input_file(job->request.output)) {
       fail(*job, "the output " + job->request.output + " is an input file");
+      continue;
+    }
+    if (ogg) {
+      start_ogg_job(*job, folder, bytes, options);
       continue;
     }
     const module_match decoder = folder.find_decoder(codec);

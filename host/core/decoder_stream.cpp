@@ -30,7 +30,16 @@ decoder_stream::decoder_stream(const decoder_module_table& table, std::vector<ui
   const size_t samples = std::max<size_t>(table.max_frame_samples, 1) * most_channels;
   const size_t frame_floats = (std::max<size_t>(table.max_frame_bytes, 65536) + 3) / 4;
   pcm_floats_ = std::max(samples, frame_floats);
+  if (settings_.pcm_block != 0)
+    pcm_floats_ = size_t{settings_.pcm_block} * std::max({settings_.out_channels, settings_.channels, 1u});
   pcm_.assign(pcm_floats_ + guard_floats, guard_value);
+}
+
+decoder_stream::decoder_stream(const decoder_module_table& table, std::vector<input_packet> packets,
+                               decoder_settings settings, plugin_library* owner)
+    : decoder_stream(table, std::vector<uint8_t>{}, std::move(settings), owner) {
+  packet_input_ = true;
+  packets_ = std::move(packets);
 }
 
 decoder_stream::~decoder_stream() { close(); }
@@ -41,9 +50,16 @@ int32_t decoder_stream::open() {
   audio_.decoder_options = settings_.passthrough ? DECODER_OPTION_PASSTHROUGH : 0;
   audio_.channel_mode = settings_.channel_mode;
   audio_.pcm_buffer = pcm_.data();
+  audio_.channels = settings_.channels;
+  audio_.out_channels = settings_.out_channels;
+  audio_.pcm_block = settings_.pcm_block;
   stream_ = stream_record{};
   stream_.buffer = buffer_.data();
   stream_.buffer_size = capacity_;
+  if (!settings_.codec_private.empty()) {
+    stream_.codec_private = settings_.codec_private.data();
+    stream_.codec_private_size = static_cast<uint32_t>(settings_.codec_private.size());
+  }
   opened_ = true;
   if (owner_) owner_->note_decoder_used(&table_);
   return table_.dec_open(&audio_, &stream_);
@@ -56,6 +72,7 @@ void decoder_stream::close() {
 }
 
 bool decoder_stream::offer_input() {
+  if (packet_input_) return offer_packet();
   const uint64_t left = input_.size() - position_;
   const uint32_t room = capacity_ - fill_;
   const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(left, room));
@@ -71,11 +88,34 @@ bool decoder_stream::offer_input() {
   return count != 0;
 }
 
-void decoder_stream::take_used_bytes() {
+// The packet due, alone in the player's buffer; an empty buffer when no packet is left.
+bool decoder_stream::offer_packet() {
+  packet_offered_ = next_packet_ < packets_.size();
+  const bool fresh = packet_offered_ && loaded_packet_ != next_packet_;
+  if (fresh) {
+    buffer_.assign(packets_[next_packet_].bytes.begin(), packets_[next_packet_].bytes.end());
+    loaded_packet_ = next_packet_;
+  }
+  fill_ = packet_offered_ ? static_cast<uint32_t>(packets_[next_packet_].bytes.size()) : 0;
+  stream_.buffer = buffer_.data();
+  stream_.buffer_size = fill_;
+  stream_.buffer_fill = fill_;
+  stream_.bytes_used = 0;
+  return fresh;
+}
+
+void decoder_stream::take_used_bytes(int32_t result) {
   uint32_t used = stream_.bytes_used;
   if (used > fill_) {
     faults_.push_back("bytes_used " + std::to_string(used) + " beyond the " + std::to_string(fill_) + " offered");
     used = fill_;
+  }
+  if (packet_input_) {
+    // An empty packet that a call leaves without samples cannot be taken by any later call.
+    const bool taken = settings_.advance == packet_advance::every_call || used > 0 ||
+                       result == MODULE_ERR_NO_OUTPUT || (fill_ == 0 && audio_.pcm_count == 0);
+    if (packet_offered_ && taken) ++next_packet_;
+    return;
   }
   std::memmove(buffer_.data(), buffer_.data() + used, fill_ - used);
   fill_ -= used;
@@ -109,7 +149,13 @@ int32_t decoder_stream::first_frame_call(bool* input_ended) {
   const bool fresh = offer_input();
   const int32_t result = table_.dec_first_frame(&audio_, &stream_);
   const uint32_t used = stream_.bytes_used;
-  take_used_bytes();
+  take_used_bytes(result);
+  if (packet_input_) {
+    // The header packet is handed over once, whatever the module made of it.
+    if (packet_offered_ && next_packet_ == loaded_packet_) ++next_packet_;
+    *input_ended = result == MODULE_ERR_NO_DATA && !packet_offered_;
+    return result;
+  }
   grow_buffer_if_stuck(result, used);
   *input_ended = result == MODULE_ERR_NO_DATA && !fresh && position_ >= input_.size();
   return result;
@@ -122,6 +168,17 @@ int32_t decoder_stream::first_frame() {
     if (result == MODULE_OK) return result;
     if (result != MODULE_ERR_NO_DATA || input_ended) return result;
   }
+}
+
+void decoder_stream::restart() {
+  if (!packet_input_) return seek_to_byte(stream_start_, DEC_CLEAR_RESTART);
+  table_.dec_clear(&audio_, DEC_CLEAR_RESTART);
+  next_packet_ = 0;
+  finished_ = false;
+  if (!has_first_frame()) return;
+  bool input_ended = false;
+  if (const int32_t result = first_frame_call(&input_ended); result != MODULE_OK)
+    faults_.push_back("dec_first_frame after the restart returned " + std::to_string(result));
 }
 
 void decoder_stream::seek_to_byte(uint64_t position, uint32_t flags) {
@@ -137,8 +194,37 @@ bool decoder_stream::byte_position_for_ms(uint64_t ms, uint64_t* position) const
   return true;
 }
 
+bool decoder_stream::seek_to_ms(uint64_t ms) {
+  if (!packet_input_) {
+    uint64_t position;
+    if (!byte_position_for_ms(ms, &position)) return false;
+    seek_to_byte(position, 0);
+    return true;
+  }
+  // The module learns the stream from its header packets before the seek takes it elsewhere.
+  while (next_packet_ < settings_.header_packets && !finished_) decode();
+  table_.dec_clear(&audio_, 0);
+  next_packet_ = packet_for_granule(static_cast<int64_t>(ms * audio_.sample_rate / 1000));
+  finished_ = false;
+  return true;
+}
+
+// The first packet of the first page whose granule position (kept on its last packet) reaches
+// the position; the end when none does.
+size_t decoder_stream::packet_for_granule(int64_t granule) const {
+  size_t page_start = settings_.header_packets;
+  for (size_t i = settings_.header_packets; i < packets_.size(); ++i) {
+    if (packets_[i].granule < 0) continue;
+    if (packets_[i].granule >= granule) return page_start;
+    page_start = i + 1;
+  }
+  return packets_.size();
+}
+
 decode_step decoder_stream::decode() {
   decode_step step;
+  if (packet_input_ && settings_.advance == packet_advance::every_call && next_packet_ >= packets_.size())
+    finished_ = true;
   if (finished_) {
     step.result = MODULE_ERR_NO_DATA;
     step.end = true;
@@ -149,12 +235,17 @@ decode_step decoder_stream::decode() {
   audio_.pcm_count = 0;
   step.result = table_.dec_decode(&audio_, &stream_);
   const uint32_t used = stream_.bytes_used;
-  take_used_bytes();
+  take_used_bytes(step.result);
   check_output();
   step.data = audio_.pcm_buffer;
   step.count = audio_.pcm_count;
   const bool exhausted = position_ >= input_.size();
-  if (step.result == MODULE_ERR_NO_DATA && !fresh && exhausted) finished_ = true;
+  if (packet_input_) {
+    finished_ = settings_.advance == packet_advance::every_call ? next_packet_ >= packets_.size()
+                                                                 : !packet_offered_ && step.count == 0;
+  } else if (step.result == MODULE_ERR_NO_DATA && !fresh && exhausted) {
+    finished_ = true;
+  }
   grow_buffer_if_stuck(step.result, used);
   idle_calls_ = (fresh || used || step.count) ? 0 : idle_calls_ + 1;
   if (idle_calls_ >= idle_call_limit) {

@@ -8,11 +8,15 @@
 //                  goes on without new input until the module answers MODULE_ERR_NO_DATA
 //   close()        dec_close, once per open (also from the destructor)
 // Input is offered in blocks: before each call the player's buffer is topped up to
-// `block_bytes`; what the module reports in bytes_used is removed from its front.
+// `block_bytes`; what the module reports in bytes_used is removed from its front. Packet input
+// (a container's packets) is offered one whole packet per call instead, and moves on by the
+// codec's rule (`packet_advance`); a restart then goes back to the first packet and, where the
+// module has dec_first_frame, hands it the header packet again.
 #ifndef ZHOST_DECODER_STREAM_H
 #define ZHOST_DECODER_STREAM_H
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,11 +26,35 @@ namespace zhost {
 
 class plugin_library;
 
+// One packet of a container as the player's parser hands it over; `granule` is the container's
+// position at the packet's end in samples, or -1 where its page gives none.
+struct input_packet {
+  std::vector<uint8_t> bytes;
+  int64_t granule = -1;
+};
+
+// When the player moves on to the next packet.
+enum class packet_advance {
+  every_call,   // each call takes its packet
+  until_taken,  // when bytes_used > 0 or the result is MODULE_ERR_NO_OUTPUT; else it is offered
+                // again (frames of the previous packet remain); no packet left and a call that
+                // gives no samples end the stream
+};
+
 struct decoder_settings {
   uint32_t codec_id = 0;
   uint32_t channel_mode = 1;  // all channels: a zero-filled record would mean "first channel only"
   bool passthrough = false;
   uint32_t block_bytes = 4096;
+  // Presets the player knows before dec_open (0 or empty: none). With a pcm_block preset the
+  // pcm_buffer holds pcm_block samples of out_channels (or channels) and nothing more.
+  uint32_t channels = 0;
+  uint32_t out_channels = 0;
+  uint32_t pcm_block = 0;
+  std::vector<uint8_t> codec_private;
+  // Packet input only: the rule, and how many leading packets are the stream's headers.
+  packet_advance advance = packet_advance::every_call;
+  uint32_t header_packets = 0;
 };
 
 struct decode_step {
@@ -40,6 +68,8 @@ class decoder_stream {
  public:
   decoder_stream(const decoder_module_table& table, std::vector<uint8_t> input, decoder_settings settings,
                  plugin_library* owner = nullptr);
+  decoder_stream(const decoder_module_table& table, std::vector<input_packet> packets, decoder_settings settings,
+                 plugin_library* owner = nullptr);
   ~decoder_stream();
   decoder_stream(const decoder_stream&) = delete;
   decoder_stream& operator=(const decoder_stream&) = delete;
@@ -52,10 +82,14 @@ class decoder_stream {
   int32_t first_frame_call(bool* input_ended);
   // A module without dec_first_frame goes from dec_open straight to dec_decode.
   bool has_first_frame() const { return table_.dec_first_frame != nullptr; }
-  void restart() { seek_to_byte(stream_start_, DEC_CLEAR_RESTART); }
+  void restart();
   void seek_to_byte(uint64_t position, uint32_t flags = 0);
   // The byte the stream's bit rate gives for a time, counted from the stream start.
   bool byte_position_for_ms(uint64_t ms, uint64_t* position) const;
+  // dec_clear(0) and input from a time: byte input from the byte its bit rate gives (false
+  // when it is unknown); packet input, once the header packets are handed over, from the first
+  // packet of the page whose granule position reaches it at the stream's sample rate.
+  bool seek_to_ms(uint64_t ms);
   decode_step decode();
   // dec_set_analyzer / dec_set_equalizer, while the stream is open; false when the table has
   // no such slot. The levels array must outlive the analyser's use of it.
@@ -78,7 +112,9 @@ class decoder_stream {
 
  private:
   bool offer_input();
-  void take_used_bytes();
+  bool offer_packet();
+  void take_used_bytes(int32_t result);
+  size_t packet_for_granule(int64_t granule) const;
   void grow_buffer_if_stuck(int32_t result, uint32_t used);
   void check_output();
 
@@ -93,6 +129,11 @@ class decoder_stream {
   uint32_t fill_ = 0;
   uint64_t position_ = 0;
   uint64_t stream_start_ = 0;
+  bool packet_input_ = false;
+  std::vector<input_packet> packets_;
+  size_t next_packet_ = 0;
+  size_t loaded_packet_ = SIZE_MAX;  // the packet that buffer_ holds
+  bool packet_offered_ = false;      // the last call had a packet
   std::vector<float> pcm_;
   size_t pcm_floats_ = 0;  // usable floats before the guard
   bool opened_ = false;

@@ -40,6 +40,7 @@ void integers_to_floats(const uint8_t* in, std::size_t count, double factor, flo
 }
 
 void floats_to_floats(const uint8_t* in, std::size_t count, double factor, float* out) {
+  if (count == 0) return;  // an empty block may have no storage behind it
   std::memcpy(out, in, count * sizeof(float));
   if (factor != 1.0)
     for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(out[i] * factor);

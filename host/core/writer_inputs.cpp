@@ -11,6 +11,8 @@
 #include "core/file_bytes.h"
 #include "core/id3_tags.h"
 #include "core/infile_render.h"
+#include "core/ogg_comment_tags.h"
+#include "core/ogg_road.h"
 #include "core/wav_reader.h"
 
 namespace zhost {
@@ -116,12 +118,7 @@ std::vector<uint8_t> read_input(const std::string& path) {
 
 // The player plays a compressed file through the decoder module of its codec; the whole stream
 // is decoded first so that its length and form are known before the writer opens.
-wav_audio decode_whole_file(const std::string& path, std::vector<uint8_t> bytes, uint32_t codec, plugin_folder& folder) {
-  const module_match decoder = folder.find_decoder(codec);
-  if (!decoder) throw std::runtime_error(path + ": no decoder module for its codec in " + folder.directory());
-  decoder_settings settings;
-  settings.codec_id = codec;
-  decoder_stream stream(*decoder.table<decoder_module_table>(), std::move(bytes), settings, decoder.library);
+wav_audio decode_whole_stream(const std::string& path, decoder_stream& stream) {
   if (const int32_t opened = stream.open(); opened != MODULE_OK)
     throw std::runtime_error(path + ": dec_open returned " + std::to_string(opened));
   if (stream.first_frame() != MODULE_OK) throw no_audio_found(path);
@@ -150,9 +147,32 @@ wav_audio decode_whole_file(const std::string& path, std::vector<uint8_t> bytes,
   return audio;
 }
 
+wav_audio decode_whole_file(const std::string& path, std::vector<uint8_t> bytes, uint32_t codec, plugin_folder& folder) {
+  const module_match decoder = folder.find_decoder(codec);
+  if (!decoder) throw std::runtime_error(path + ": no decoder module for its codec in " + folder.directory());
+  decoder_settings settings;
+  settings.codec_id = codec;
+  decoder_stream stream(*decoder.table<decoder_module_table>(), std::move(bytes), settings, decoder.library);
+  return decode_whole_stream(path, stream);
+}
+
+// Opus and Speex in Ogg, through the stand-in's Ogg road.
+wav_audio decode_ogg_file(const std::string& path, const std::vector<uint8_t>& bytes, plugin_folder& folder) {
+  ogg_stream_setup ogg = open_ogg_stream(folder, bytes, decoder_settings{});
+  for (const std::string& line : ogg.damage) std::fprintf(stderr, "zhost convert: %s: %s\n", path.c_str(), line.c_str());
+  if (!ogg.stream) throw std::runtime_error(path + ": " + ogg.error);
+  return decode_whole_stream(path, *ogg.stream);
+}
+
 }  // namespace
 
 std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder& folder) {
+  if (is_ogg_path(path)) {
+    // A file of another kind under an Ogg name is left to the WAV parser.
+    const std::vector<uint8_t> bytes = read_input(path);
+    if (starts_with_ogg_page(bytes))
+      return std::make_unique<wav_input>(decode_ogg_file(path, bytes, folder), ogg_comment_tags(bytes));
+  }
   if (const uint32_t codec = codec_for_path(path); codec != 0) {
     std::vector<uint8_t> bytes = read_input(path);
     writer_tags tags = id3_tags_of(bytes);

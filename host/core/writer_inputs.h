@@ -1,5 +1,6 @@
 // The inputs of zhost convert: WAV files read by the stand-in's own parser, MP3 files decoded
-// by the dec_mpegaudio plug-in, and files that an infile module opens (tracker modules).
+// by the dec_mpegaudio plug-in, files that an infile module opens (tracker modules), and Opus
+// and Speex in Ogg through the Ogg road.
 #ifndef ZHOST_WRITER_INPUTS_H
 #define ZHOST_WRITER_INPUTS_H
 

@@ -109,4 +109,21 @@ TEST_F(ZhostUser, AnMp3sTagsReachFlacAndVorbisFiles) {
   EXPECT_NE(replaced.find("artist=The Artist\ntitle=Euro ?\n"), std::string::npos) << replaced;
 }
 
+TEST_F(ZhostUser, OpusAndSpeexCommentsReachTheFlacFile) {
+  for (const char* plugin : {"dec_rfc6716.so", "dec_celp.so"})
+    if (!fs::exists(fs::path(ZINTARO_PLUGIN_DIR) / plugin)) GTEST_SKIP() << plugin << " not built";
+  for (const char* tool : {"opusenc", "speexenc"})
+    if (!test_support::tool_available(tool)) GTEST_SKIP() << tool << " not installed";
+  make_wav("SONG.WAV", "-r 16000 -c 1 -b 16", 0.5);
+  const std::string czech = "\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88";
+  ASSERT_EQ(in_dir("opusenc --quiet --title " + quoted(czech) + " --artist Art --album Alb --date 2002 "
+                   "--comment TRACKNUMBER=6 SONG.WAV SONG.OPUS && speexenc --quiet --title Sp --author Who "
+                   "SONG.WAV SONG.SPX").status, 0);
+  ASSERT_EQ(zhost("convert SONG.OPUS --writer FLAC --title Mine").status, 0);
+  EXPECT_EQ(in_dir("metaflac --export-tags-to=- SONG.FLA").output,
+            "artist=Art\ntitle=Mine\nalbum=Alb\ndate=2002\ntracknumber=6\n");
+  ASSERT_EQ(zhost("convert SONG.SPX --writer FLAC --force").status, 0);
+  EXPECT_EQ(in_dir("metaflac --export-tags-to=- SONG.FLA").output, "artist=Who\ntitle=Sp\n");
+}
+
 }  // namespace
