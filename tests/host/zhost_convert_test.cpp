@@ -65,6 +65,8 @@ TEST_F(ZhostUser, FailuresHaveTheirStatusAndLineAndLeaveFilesAlone) {
        "zhost: writing /dev/full failed: No space left on device"},
       {"nine channels", "", "convert NINE.WAV --writer FLAC", 0,
        "zhost: FLAC takes at most 8 channels: channels 9 to 9 are dropped"},
+      {"the version", "", "--version", 0, "zhost 0.1 (plug-in interface 0x150)"},
+      {"a writer's options, any case", "", "help-writer oggv", 0, "OGGV : OGG Vorbis"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
