@@ -6,16 +6,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/numbered_name.h"
 #include "common/text_path.h"
 #include "common/writer_name.h"
 #include "core/file_services.h"
 
 namespace zhost {
 
-bool output_name_taken(const output_module_table& writer, const pei& entry) {
+bool output_name_taken(const output_module_table& writer, const std::string& writer_name, const aui& output) {
+  const pei& entry = *output.entry;
   if (writer.out_extension == nullptr) return false;
   zintaro::writer_name name;
-  name.assign_stem(entry.source_path);
+  // Only the FLAC writer names its files by number, and only for an entry with an artist or title.
+  const bool numbered = writer_name == "FLAC" && (output.writer_options & WRITER_OPTION_FLAC_NAMING) != 0 &&
+                        (entry.artist_text != nullptr || entry.title_text != nullptr);
+  zintaro::numbered_name_state fresh;
+  const bool fits = numbered ? zintaro::compose_numbered_name(entry, fresh, name) : name.assign_stem(entry.source_path);
+  if (!fits) return false;
   name.append(".");
   name.append(writer.out_extension);
   // A name equal to the source's is the writer's to refuse.

@@ -12,10 +12,10 @@
 
 namespace zhost {
 
-// True, and one line saying so, when the file the writer will name after the source (its stem
-// and the writer's extension, in the player's current folder) exists already. Numbered names
-// are the writer's to count; the file services refuse to replace those.
-bool output_name_taken(const output_module_table& writer, const pei& entry);
+// True, and one line saying so, when the file the writer will create for the entry exists
+// already in the player's current folder: the source's stem and the writer's extension, or the
+// FLAC writer's numbered name as a freshly loaded writer counts it.
+bool output_name_taken(const output_module_table& writer, const std::string& writer_name, const aui& output);
 
 // One line when the writer took fewer channels at its open than the input has.
 void say_dropped_channels(const std::string& writer_name, uint32_t input_channels, uint32_t writer_channels);

@@ -85,7 +85,7 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
 
   // The player never lets a writer create the file it is reading.
   register_input_file(job.input_path);
-  if (!job.replace_existing && output_name_taken(writer, entry)) return 1;
+  if (!job.replace_existing && output_name_taken(writer, job.writer_name, output)) return 1;
   files::set_replace_existing(job.replace_existing);
   writer.out_clear(&output);
   if (writer.out_reopen(&output) != 0) return 1;

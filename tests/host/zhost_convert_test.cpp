@@ -77,7 +77,9 @@ TEST_F(ZhostUser, FailuresHaveTheirStatusAndLineAndLeaveFilesAlone) {
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_TRUE(run.output.starts_with(c.line) || run.output.find("\n" + c.line) != std::string::npos) << run.output;
     if (!c.unchanged.empty()) {
+      // Refused before the writer opens: the writer has nothing to say.
       EXPECT_EQ(text_of(c.unchanged), "precious\n");
+      EXPECT_EQ(run.output.find("cannot open output file"), std::string::npos) << run.output;
     }
     in_dir("rm -f SONG.FLA SONG.OGG");
   }
