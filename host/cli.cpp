@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,12 +89,18 @@ void expect_operands(const arguments& args, size_t count, const std::string& wha
   if (args.size() != count) throw usage_error("expected " + what);
 }
 
-module_match find_output_module(plugin_folder& folder, const std::string& name, const char* subcommand) {
-  const module_match writer = folder.find_module(MODULE_TYPE_OUTPUT, name);
-  if (!writer)
-    std::fprintf(stderr, "zhost %s: no output module '%s' in %s\n", subcommand, name.c_str(),
-                 folder.directory().c_str());
-  return writer;
+module_match find_output_module(plugin_folder& folder, const std::string& name) {
+  std::string known;
+  for (const auto& library : folder.libraries()) {
+    for (const module_info& module : library->modules()) {
+      const char* module_name = module.entry->module_name;
+      if (!module.usable || module.entry->module_type != MODULE_TYPE_OUTPUT || module_name == nullptr) continue;
+      if (::strcasecmp(module_name, name.c_str()) == 0) return {library.get(), &module};
+      known.append(known.empty() ? "" : ", ").append(module_name);
+    }
+  }
+  throw usage_error("unknown writer '" + name + "'; " +
+                    (known.empty() ? "there is none in " + folder.directory() : "the writers are " + known));
 }
 
 mixer_settings take_mixer_settings(arguments& args) {

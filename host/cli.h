@@ -56,9 +56,9 @@ std::optional<std::string> take_value(arguments& args, const std::string& name);
 long long parse_number(const std::string& text, long long minimum, long long maximum, const std::string& what);
 // The words left must be exactly `count` operands that do not start with a dash.
 void expect_operands(const arguments& args, size_t count, const std::string& what);
-// The output module `name` in the folder. When there is none, the subcommand says so on stderr
-// and the match is empty.
-module_match find_output_module(plugin_folder& folder, const std::string& name, const char* subcommand);
+// The output module `name` in the folder, whatever the case of its letters. A name that no
+// writer has is a usage error that lists the writers there are.
+module_match find_output_module(plugin_folder& folder, const std::string& name);
 
 // Takes the tone controls out of args: --bass N and --treble N (0 to 100, centre 50), --loudness.
 mixer_settings take_mixer_settings(arguments& args);

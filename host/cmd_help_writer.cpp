@@ -12,8 +12,7 @@ namespace {
 int run_help_writer(zhost::cli::arguments& args) {
   zhost::plugin_folder folder(zhost::cli::take_plugin_dir(args));
   zhost::cli::expect_operands(args, 1, "the name of an output module");
-  const zhost::module_match writer = zhost::cli::find_output_module(folder, args[0], "help-writer");
-  if (!writer) return zhost::cli::exit_failure;
+  const zhost::module_match writer = zhost::cli::find_output_module(folder, args[0]);
   const auto* table = writer.table<output_module_table>();
   if (table->out_help == nullptr) return zhost::cli::exit_failure;
   // The usage is what a user asked for: it goes to standard output.
@@ -24,10 +23,11 @@ int run_help_writer(zhost::cli::arguments& args) {
 }
 
 const zhost::cli::registrar help_writer_command{
-    {"help-writer", "print a disk writer's usage (out_help)",
+    {"help-writer", "show a writer's own options",
      "usage: zhost help-writer [--plugins DIR] NAME\n"
-     "  Prints the usage lines of the output module NAME (\"OGGV\", \"FLAC\", ...) found in the\n"
-     "  plug-in folder.\n",
+     "\n"
+     "Prints the options of the writer NAME (FLAC, OGGV, LAME, ...; any case), as the writer itself\n"
+     "describes them (its out_help); they go on the command line of `zhost convert`.\n",
      run_help_writer}};
 
 }  // namespace

@@ -43,7 +43,7 @@ int run_visual_command(cli::arguments& args) {
 
 const cli::registrar visual_command{{
     "visual",
-    "run a plug-in's display module over a player-like text screen",
+    "show a visual plug-in at work on a player-like text screen",
     "usage: zhost visual [--plugins DIR] PLUGIN [--size COLSxROWS] [--frames N] [--dump FILE]\n"
     "\n"
     "Loads PLUGIN (a path, or a deliverable name such as scope_tiles looked up in DIR) and runs\n"

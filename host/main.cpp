@@ -2,14 +2,16 @@
 #include <cstdio>
 #include <exception>
 
+#include "boundary/module.h"
 #include "cli.h"
 
 namespace {
 
-void print_overview() {
-  std::printf("usage: zhost [--plugins DIR] COMMAND [ARGS]\n\ncommands:\n");
-  for (const auto& entry : zhost::cli::commands()) std::printf("  %-12s %s\n", entry.name, entry.summary);
-  std::printf("\n'zhost COMMAND --help' describes one command.\n");
+// On stdout when asked for, on stderr when the command line was wrong.
+void print_overview(std::FILE* to) {
+  std::fprintf(to, "usage: zhost [--plugins DIR] COMMAND [ARGS]\n       zhost --version\n\ncommands:\n");
+  for (const auto& entry : zhost::cli::commands()) std::fprintf(to, "  %-12s %s\n", entry.name, entry.summary);
+  std::fprintf(to, "\n'zhost COMMAND --help' describes one command.\n");
 }
 
 }  // namespace
@@ -23,9 +25,17 @@ int main(int argc, char** argv) {
     leading.assign(words.begin(), words.begin() + 2);
     words.erase(words.begin(), words.begin() + 2);
   }
-  if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
-    print_overview();
-    return words.empty() ? exit_usage : exit_success;
+  if (words.empty()) {
+    print_overview(stderr);
+    return exit_usage;
+  }
+  if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+    print_overview(stdout);
+    return exit_success;
+  }
+  if (words[0] == "--version") {
+    std::printf("zhost %s (plug-in interface 0x%X)\n", ZHOST_VERSION, ZINTARO_INTERFACE_VERSION);
+    return exit_success;
   }
   const command* entry = find_command(words[0]);
   if (entry == nullptr) {

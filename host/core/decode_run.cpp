@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -53,13 +54,19 @@ void fail(decode_job& job, const std::string& line) {
   job.state = phase::done;
 }
 
+// OUT could not be created or written: the writer's close names the file and the reason.
+void stop_for_output(decode_job& job) {
+  job.failed = true;
+  job.state = phase::done;
+}
+
 bool open_wav_output(decode_job& job, const decode_options& options) {
   const wav_audio& wav = *job.wav;
   const output_form form = options.raw ? output_form::raw_bytes
                            : wav.is_float ? output_form::float_wav
                                           : output_form::integer_wav;
   if (!job.writer.open(job.request.output, form, wav.sample_rate, wav.channels, wav.bits_per_sample)) {
-    fail(job, "cannot create " + job.request.output);
+    stop_for_output(job);
     return false;
   }
   job.stream_start = true;
@@ -94,7 +101,7 @@ void wav_call(decode_job& job, const decode_options& options) {
   layout.bits = wav.bits_per_sample;
   layout.is_float = wav.is_float;
   if (!deliver(job, wav.data.data() + job.next_frame * frame_bytes, frames * frame_bytes, wav.sample_rate, layout))
-    fail(job, "cannot write " + job.request.output);
+    stop_for_output(job);
   job.next_frame += frames;
 }
 
@@ -104,7 +111,7 @@ bool open_output(decode_job& job, const decode_options& options) {
                            : options.raw               ? output_form::raw_f32
                                                        : output_form::float_wav;
   if (!job.writer.open(job.request.output, form, audio.sample_rate, job.stream->output_channels())) {
-    fail(job, "cannot create " + job.request.output);
+    stop_for_output(job);
     return false;
   }
   job.stream_start = true;
@@ -151,7 +158,7 @@ void decode_call(decode_job& job, const decode_options& options) {
       written = deliver(job, job.samples.data(), job.samples.size() * sizeof(float), job.stream->audio().sample_rate, layout);
     }
     if (!written) {
-      fail(job, "cannot write " + job.request.output);
+      stop_for_output(job);
       return;
     }
   }
@@ -182,8 +189,9 @@ void advance(decode_job& job, const decode_options& options) {
       } else if (result != MODULE_ERR_NO_DATA) {
         fail(job, "dec_first_frame returned " + std::to_string(result) + ": the stream cannot be decoded");
       } else if (input_ended) {
-        say(job, "no decodable frame in the input");
-        if (open_output(job, options)) job.state = phase::done;
+        std::fprintf(stderr, "zhost: no audio found in %s\n", job.request.input.c_str());
+        job.failed = true;
+        job.state = phase::done;
       }
       break;
     }
@@ -237,15 +245,31 @@ bool start_infile(decode_job& job, plugin_folder& folder, const decode_options& 
 
 }  // namespace
 
+namespace {
+
+const struct {
+  const char* extension;
+  uint32_t codec;
+} parser_file_types[] = {{".mp3", 0x55}, {".mp2", 0x50}};
+
+}  // namespace
+
 bool is_wav_path(const std::string& path) {
   return ::strcasecmp(std::filesystem::path(path).extension().string().c_str(), ".wav") == 0;
 }
 
 uint32_t codec_for_path(const std::string& path) {
   const std::string extension = std::filesystem::path(path).extension().string();
-  if (::strcasecmp(extension.c_str(), ".mp3") == 0) return 0x55;
-  if (::strcasecmp(extension.c_str(), ".mp2") == 0) return 0x50;
+  for (const auto& type : parser_file_types)
+    if (::strcasecmp(extension.c_str(), type.extension) == 0) return type.codec;
   return 0;
+}
+
+std::string extensions_of_codec(uint32_t codec) {
+  std::string extensions;
+  for (const auto& type : parser_file_types)
+    if (type.codec == codec) extensions.append(extensions.empty() ? "" : " ").append(type.extension);
+  return extensions;
 }
 
 int decode_files(plugin_folder& folder, const std::vector<decode_request>& requests, const decode_options& options) {
@@ -330,7 +354,10 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
       for (const std::string& fault : job->stream->faults()) say(*job, "decoder fault: " + fault);
       if (!job->stream->faults().empty()) job->failed = true;
     }
-    if (!job->writer.close()) job->failed = true;
+    if (!job->writer.close()) {
+      std::fprintf(stderr, "zhost: writing %s failed: %s\n", job->request.output.c_str(), std::strerror(job->writer.error()));
+      job->failed = true;
+    }
     // Lost only in what follows the last frame: no audio is missing, as for a trailing tag.
     if (job->stream_errors && !job->output_after_loss && job->bytes_after_frames) {
       say(*job, std::to_string(job->bytes_after_frames) + " bytes after the last frame are not audio");

@@ -33,6 +33,8 @@ struct decode_options {
 // The codec identifier the player's parser gives a file by its extension: .mp3 0x55,
 // .mp2 0x50; 0 for a file it cannot hand to a decoder.
 uint32_t codec_for_path(const std::string& path);
+// The extensions (".mp3", blank-separated) that the parser gives the codec; "" for none.
+std::string extensions_of_codec(uint32_t codec);
 // A .wav file (any case), which the stand-in reads itself.
 bool is_wav_path(const std::string& path);
 

@@ -89,7 +89,9 @@ const option_row* plugin_folder::options_after(const module_match& output) {
 
 std::string resolve_plugin_path(const std::string& plugin, const std::string& directory) {
   std::error_code failure;
-  if (plugin.find('/') != std::string::npos || fs::is_regular_file(plugin, failure)) return plugin;
+  if (plugin.find('/') != std::string::npos) return plugin;
+  // A bare name would send the loader to its library path: a file here is taken as a path.
+  if (fs::is_regular_file(plugin, failure)) return "./" + plugin;
   std::string file = plugin;
   if (fs::path(file).extension() != ".so") file += ".so";
   return (fs::path(directory) / file).string();

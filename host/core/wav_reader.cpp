@@ -57,6 +57,7 @@ std::optional<wav_layout> parse_wav_layout(const std::vector<uint8_t>& head, uin
   wav_audio& audio = layout.format;
   bool have_format = false, have_data = false;
   uint32_t format_tag = 0, block_align = 0;
+  uint64_t stated_data_bytes = 0;
   size_t position = 12;
   while (position + 8 <= head.size()) {
     const uint8_t* chunk = head.data() + position;
@@ -77,6 +78,7 @@ std::optional<wav_layout> parse_wav_layout(const std::vector<uint8_t>& head, uin
       const uint64_t held = file_size > body ? file_size - body : 0;
       layout.data_offset = body;
       layout.data_size = size < held ? size : held;
+      stated_data_bytes = size;
       have_data = true;
       break;
     }
@@ -86,24 +88,39 @@ std::optional<wav_layout> parse_wav_layout(const std::vector<uint8_t>& head, uin
     fail(error, have_format ? "no data chunk" : "no fmt chunk");
     return std::nullopt;
   }
-  const uint32_t container_bits = audio.channels ? block_align * 8 / audio.channels : 0;
   if (audio.channels == 0 || audio.sample_rate == 0) {
     fail(error, "no channels or no sample rate");
     return std::nullopt;
   }
-  if (format_tag == 3 && container_bits == 32) {
-    audio.is_float = true;
-    audio.bits_per_sample = 32;
-  } else if (format_tag == 1 && (container_bits == 8 || container_bits == 16 || container_bits == 24 ||
-                                 container_bits == 32)) {
-    audio.bits_per_sample = container_bits;
-  } else {
-    fail(error, "unsupported WAV sample format (tag " + std::to_string(format_tag) + ", " +
-                    std::to_string(container_bits) + " bits)");
+  if (audio.channels > MAX_PLAYER_CHANNELS) {
+    fail(error, std::to_string(audio.channels) + " channels; the player takes at most " +
+                    std::to_string(MAX_PLAYER_CHANNELS));
     return std::nullopt;
   }
-  const uint64_t frame_bytes = audio.channels * (audio.bits_per_sample / 8);
+  // Samples narrower than their container (12 bits in 16) sit in its top bits, so they are
+  // read at the container's width.
+  const uint32_t width = (audio.bits_per_sample + 7) / 8;
+  if (width == 0 || block_align != audio.channels * width) {
+    fail(error, "the header's fields disagree: block_align " + std::to_string(block_align) + " for " +
+                    std::to_string(audio.channels) + " channels of " + std::to_string(audio.bits_per_sample) +
+                    " bits");
+    return std::nullopt;
+  }
+  if (format_tag == 3 && width == 4) {
+    audio.is_float = true;
+  } else if (format_tag != 1 || width > 4) {
+    fail(error, "unsupported WAV sample format (tag " + std::to_string(format_tag) + ", " +
+                    std::to_string(audio.bits_per_sample) + " bits)");
+    return std::nullopt;
+  }
+  audio.bits_per_sample = width * 8;
+  const uint64_t frame_bytes = block_align;
   layout.data_size = layout.data_size / frame_bytes * frame_bytes;
+  // A streamed file states 0 or 0xFFFFFFFF: it holds what it holds.
+  const bool stated = stated_data_bytes != 0 && stated_data_bytes != 0xFFFFFFFF;
+  if (stated && layout.data_size < stated_data_bytes / frame_bytes * frame_bytes)
+    audio.warning = "the data chunk ends after " + std::to_string(layout.data_size / frame_bytes) +
+                    " frames; its header states " + std::to_string(stated_data_bytes / frame_bytes);
   return layout;
 }
 

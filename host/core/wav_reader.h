@@ -10,12 +10,16 @@
 
 namespace zhost {
 
+// The player's `channels` field is one byte.
+inline constexpr uint32_t MAX_PLAYER_CHANNELS = 255;
+
 struct wav_audio {
   uint32_t sample_rate = 0;
   uint32_t channels = 0;
   uint32_t bits_per_sample = 0;  // 8, 16, 24 or 32
   bool is_float = false;         // 32-bit IEEE float samples
   std::vector<uint8_t> data;     // the samples as stored
+  std::string warning;           // set when the data chunk is shorter than its header states
   uint64_t frames() const { return channels ? data.size() / (channels * (bits_per_sample / 8)) : 0; }
   uint64_t samples() const { return frames() * channels; }
 };

@@ -1,5 +1,6 @@
 #include "core/wav_writer.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +24,11 @@ void put_tag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(),
 
 audio_file_writer::~audio_file_writer() { close(); }
 
+void audio_file_writer::note_failure() {
+  if (!failed_) error_ = errno != 0 ? errno : EIO;
+  failed_ = true;
+}
+
 bool audio_file_writer::open(const std::string& path, output_form form, uint32_t sample_rate, uint32_t channels,
                              uint32_t bits) {
   close();
@@ -32,8 +38,10 @@ bool audio_file_writer::open(const std::string& path, output_form form, uint32_t
   channels_ = channels == 0 ? 1 : channels;
   bits_ = form == output_form::integer_wav ? bits : 32;
   samples_ = data_bytes_ = 0;
-  failed_ = file_ == nullptr;
-  if (file_ && (form_ == output_form::float_wav || form_ == output_form::integer_wav)) failed_ = !write_header();
+  failed_ = false;
+  error_ = 0;
+  const bool has_header = form_ == output_form::float_wav || form_ == output_form::integer_wav;
+  if (file_ == nullptr || (has_header && !write_header())) note_failure();
   return !failed_;
 }
 
@@ -70,7 +78,7 @@ bool audio_file_writer::write_header() {
 
 bool audio_file_writer::write_bytes(const void* data, size_t count) {
   if (file_ == nullptr) return false;
-  if (count != 0 && std::fwrite(data, 1, count, file_) != count) failed_ = true;
+  if (count != 0 && std::fwrite(data, 1, count, file_) != count) note_failure();
   data_bytes_ += count;
   return !failed_;
 }
@@ -84,9 +92,9 @@ bool audio_file_writer::write_samples(const float* samples, size_t count) {
 bool audio_file_writer::close() {
   if (file_ == nullptr) return !failed_;
   if (form_ == output_form::float_wav || form_ == output_form::integer_wav) {
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || !write_header()) failed_ = true;
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || !write_header()) note_failure();
   }
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (std::fclose(file_) != 0) note_failure();
   file_ = nullptr;
   return !failed_;
 }

@@ -25,9 +25,12 @@ class audio_file_writer {
   bool write_bytes(const void* data, size_t count);
   // Completes the header; false when anything failed since open.
   bool close();
+  // The errno value of the first failure since open (0: none).
+  int error() const { return error_; }
 
  private:
   bool write_header();
+  void note_failure();
   std::FILE* file_ = nullptr;
   output_form form_ = output_form::float_wav;
   uint32_t sample_rate_ = 0;
@@ -36,6 +39,7 @@ class audio_file_writer {
   uint64_t samples_ = 0;
   uint64_t data_bytes_ = 0;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 }  // namespace zhost

@@ -10,7 +10,9 @@
 #include "core/decoder_stream.h"
 #include "core/file_bytes.h"
 #include "core/infile_pairing.h"
+#include "core/id3_tags.h"
 #include "core/infile_render.h"
+#include "core/ogg_comment_tags.h"
 #include "core/ogg_road.h"
 #include "core/wav_reader.h"
 
@@ -23,8 +25,8 @@ namespace {
 class wav_input : public pcm_input {
  public:
   explicit wav_input(wav_audio audio) : audio_(std::move(audio)), total_frames_(audio_.frames()) {}
-  wav_input(wav_audio audio, std::optional<std::string> title)
-      : audio_(std::move(audio)), title_(std::move(title)), total_frames_(audio_.frames()) {}
+  wav_input(wav_audio audio, writer_tags tags)
+      : audio_(std::move(audio)), tags_(std::move(tags)), total_frames_(audio_.frames()) {}
   wav_input(wav_audio format, std::FILE* file, uint64_t data_bytes)
       : audio_(std::move(format)), file_(file, std::fclose),
         total_frames_(data_bytes / (audio_.channels * (audio_.bits_per_sample / 8))) {}
@@ -38,7 +40,7 @@ class wav_input : public pcm_input {
   }
   uint32_t sample_rate() const override { return audio_.sample_rate; }
   uint64_t total_frames() const override { return total_frames_; }
-  std::optional<std::string> title() const override { return title_; }
+  writer_tags tags() const override { return tags_; }
 
   std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) override {
     const uint64_t frames = std::min<uint64_t>(max_frames, total_frames_ - next_frame_);
@@ -72,7 +74,7 @@ class wav_input : public pcm_input {
   }
 
   wav_audio audio_;
-  std::optional<std::string> title_;
+  writer_tags tags_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, std::fclose};
   uint64_t total_frames_ = 0;
   uint64_t next_frame_ = 0;
@@ -85,6 +87,10 @@ class wav_input : public pcm_input {
 // chunk lies further in is read whole.
 constexpr std::size_t WAV_HEAD_BYTES = 1 << 16;
 
+void say_wav_warning(const std::string& path, const wav_audio& audio) {
+  if (!audio.warning.empty()) std::fprintf(stderr, "zhost: %s: %s\n", path.c_str(), audio.warning.c_str());
+}
+
 std::unique_ptr<pcm_input> open_wav_input(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
   struct stat status {};
@@ -93,12 +99,15 @@ std::unique_ptr<pcm_input> open_wav_input(const std::string& path) {
     head.resize(std::fread(head.data(), 1, head.size(), file.get()));
     std::string error;
     std::optional<wav_layout> layout = parse_wav_layout(head, static_cast<uint64_t>(status.st_size), &error);
-    if (layout && std::fseek(file.get(), static_cast<long>(layout->data_offset), SEEK_SET) == 0)
+    if (layout && std::fseek(file.get(), static_cast<long>(layout->data_offset), SEEK_SET) == 0) {
+      say_wav_warning(path, layout->format);
       return std::make_unique<wav_input>(std::move(layout->format), file.release(), layout->data_size);
+    }
   }
   std::string error;
   std::optional<wav_audio> audio = read_wav_file(path, &error);
   if (!audio) throw std::runtime_error(error);
+  say_wav_warning(path, *audio);
   return std::make_unique<wav_input>(std::move(*audio));
 }
 
@@ -113,8 +122,7 @@ std::vector<uint8_t> read_input(const std::string& path) {
 wav_audio decode_whole_stream(const std::string& path, decoder_stream& stream) {
   if (const int32_t opened = stream.open(); opened != MODULE_OK)
     throw std::runtime_error(path + ": dec_open returned " + std::to_string(opened));
-  if (const int32_t found = stream.first_frame(); found != MODULE_OK)
-    throw std::runtime_error(path + ": no decodable frame (dec_first_frame " + std::to_string(found) + ")");
+  if (stream.first_frame() != MODULE_OK) throw no_audio_found(path);
   stream.restart();
 
   wav_audio audio;
@@ -136,15 +144,16 @@ wav_audio decode_whole_stream(const std::string& path, decoder_stream& stream) {
   }
   stream.close();
   for (const std::string& fault : stream.faults()) std::fprintf(stderr, "zhost convert: decoder fault: %s\n", fault.c_str());
+  if (audio.data.empty()) throw no_audio_found(path);
   return audio;
 }
 
-wav_audio decode_whole_file(const std::string& path, uint32_t codec, plugin_folder& folder) {
+wav_audio decode_whole_file(const std::string& path, std::vector<uint8_t> bytes, uint32_t codec, plugin_folder& folder) {
   const module_match decoder = folder.find_decoder(codec);
   if (!decoder) throw std::runtime_error(path + ": no decoder module for its codec in " + folder.directory());
   decoder_settings settings;
   settings.codec_id = codec;
-  decoder_stream stream(*decoder.table<decoder_module_table>(), read_input(path), settings, decoder.library);
+  decoder_stream stream(*decoder.table<decoder_module_table>(), std::move(bytes), settings, decoder.library);
   return decode_whole_stream(path, stream);
 }
 
@@ -162,10 +171,14 @@ std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder
   if (is_ogg_path(path)) {
     // A file of another kind under an Ogg name is left to the WAV parser.
     const std::vector<uint8_t> bytes = read_input(path);
-    if (starts_with_ogg_page(bytes)) return std::make_unique<wav_input>(decode_ogg_file(path, bytes, folder));
+    if (starts_with_ogg_page(bytes))
+      return std::make_unique<wav_input>(decode_ogg_file(path, bytes, folder), ogg_comment_tags(bytes));
   }
-  if (const uint32_t codec = codec_for_path(path); codec != 0)
-    return std::make_unique<wav_input>(decode_whole_file(path, codec, folder));
+  if (const uint32_t codec = codec_for_path(path); codec != 0) {
+    std::vector<uint8_t> bytes = read_input(path);
+    writer_tags tags = id3_tags_of(bytes);
+    return std::make_unique<wav_input>(decode_whole_file(path, std::move(bytes), codec, folder), std::move(tags));
+  }
   if (const module_match infile = folder.find_infile(path)) {
     infile_render rendered = render_infile(*infile.table<infile_module_table>(), path);
     if (rendered.handed) {
@@ -173,7 +186,9 @@ std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder
       if (!paired.stream) throw std::runtime_error(path + ": " + paired.error);
       return std::make_unique<wav_input>(decode_whole_stream(path, *paired.stream));
     }
-    return std::make_unique<wav_input>(std::move(rendered.audio), std::move(rendered.title));
+    writer_tags tags;
+    tags.title = std::move(rendered.title);
+    return std::make_unique<wav_input>(std::move(rendered.audio), std::move(tags));
   }
   return open_wav_input(path);
 }

@@ -5,6 +5,7 @@
 #define ZHOST_WRITER_INPUTS_H
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "core/plugin_folder.h"
@@ -12,7 +13,13 @@
 
 namespace zhost {
 
-// Throws std::runtime_error with the reason when the input cannot be read.
+// A compressed input in which no frame decodes.
+struct no_audio_found : std::runtime_error {
+  explicit no_audio_found(const std::string& path) : std::runtime_error("no audio found in " + path) {}
+};
+
+// Throws std::runtime_error with the reason when the input cannot be read, no_audio_found when
+// nothing of it decodes.
 std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder& folder);
 
 }  // namespace zhost

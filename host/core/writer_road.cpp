@@ -4,8 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#include "core/file_services.h"
 #include "core/host_services.h"
 #include "core/path_translation.h"
+#include "core/writer_output_checks.h"
 #include "core/resampled_input.h"
 #include "core/writer_passthrough.h"
 
@@ -53,7 +55,8 @@ class progress_meter {
 
 }  // namespace
 
-int run_writer_road(const output_module_table& writer, const writer_job& job, pcm_input& input) {
+int run_writer_road(const output_module_table& writer, const writer_job& job, pcm_input& input,
+                    writer_delivery* delivery) {
   const pcm_layout source = input.layout();
   const std::string dos_source = dos_path_from_host(job.input_path);
 
@@ -82,9 +85,13 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
 
   // The player never lets a writer create the file it is reading.
   register_input_file(job.input_path);
+  if (!job.replace_existing && output_name_taken(writer, job.writer_name, output)) return 1;
+  files::set_replace_existing(job.replace_existing);
   writer.out_clear(&output);
   if (writer.out_reopen(&output) != 0) return 1;
+  if (delivery) *delivery = {input.total_frames(), input.sample_rate()};
   if (job.passthrough) return store_compressed_frames(writer, output, input);
+  say_dropped_channels(job.writer_name, source.channels, output.channels);
 
   const pcm_layout target = writer_layout(output.sample_format, output.bits_per_sample, output.channels);
   std::unique_ptr<pcm_input> resampled;
@@ -111,6 +118,7 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   }
 
   progress_meter progress(true, input.total_frames(), input.sample_rate());
+  uint64_t delivered_frames = 0;
   bool first_block = true;
   for (;;) {
     std::span<uint8_t> block = delivering.read(delivered, block_frames);
@@ -121,7 +129,9 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
     block = reduce_channels(block, block.size() / delivered.frame_bytes(), source.channels, target);
     if (!block.empty()) writer.out_write(&output, block.data(), static_cast<uint32_t>(block.size()));
     progress.advance(frames);
+    delivered_frames += frames;
   }
+  if (delivery) *delivery = {delivered_frames, output.sample_rate};
   writer.out_close(&output);
   return 0;
 }

@@ -16,6 +16,10 @@
 
 namespace zhost {
 
+struct writer_tags {
+  std::optional<std::string> title, artist, album, year, comment, genre, track;
+};
+
 // Where the PCM comes from: a WAV file or a decoder.
 class pcm_input {
  public:
@@ -29,12 +33,8 @@ class pcm_input {
   virtual std::span<uint8_t> read(const pcm_layout& target, std::size_t max_frames) = 0;
   // The next compressed frame as stored, empty at the end; only a pass-through input has them.
   virtual std::span<const uint8_t> read_compressed() { return {}; }
-  // The title the input itself carries (an infile module's), when it has one.
-  virtual std::optional<std::string> title() const { return std::nullopt; }
-};
-
-struct writer_tags {
-  std::optional<std::string> title, artist, album, year, comment, genre, track;
+  // The tags the input carries (UTF-8), for those the command line does not give.
+  virtual writer_tags tags() const { return {}; }
 };
 
 struct writer_job {
@@ -44,11 +44,20 @@ struct writer_job {
   bool numbered = false;
   mixer_road* mixer = nullptr;  // the tone controls, applied to each block before the writer
   bool passthrough = false;  // the input's compressed frames go to the writer unchanged
+  std::string writer_name;   // the output module's, for zhost's own lines
+  bool replace_existing = true;  // false: an output file that exists already is left alone
+};
+
+// What went to the writer: frames at its sample rate.
+struct writer_delivery {
+  uint64_t frames = 0;
+  uint32_t sample_rate = 0;
 };
 
 // Runs the whole road; 0 when the file was written, else non-zero (the writer has said why
 // through host_message, or zhost explains on stderr).
-int run_writer_road(const output_module_table& writer, const writer_job& job, pcm_input& input);
+int run_writer_road(const output_module_table& writer, const writer_job& job, pcm_input& input,
+                    writer_delivery* delivery = nullptr);
 
 }  // namespace zhost
 

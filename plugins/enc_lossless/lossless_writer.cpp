@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/text_path.h"
+#include "common/numbered_name.h"
 #include "common/writer_help.h"
 #include "common/writer_name.h"
 #include "common/writer_open.h"
@@ -29,8 +30,7 @@ constexpr uint32_t IDLE_BUFFER_BYTES = 2304;
 constexpr int32_t STREAMINFO_TOTAL_OFFSET = 22;
 
 // Numbered output names run on while the deliverable stays loaded.
-uint32_t name_counter = 0;
-char last_directory[WRITER_NAME_BYTES] = {};
+numbered_name_state numbered_names;
 
 const writer_identity identity = {OUTPUT_EXTENSION, MISSING_ENTRY_LINE, CANNOT_OPEN_LINE, nullptr};
 
@@ -45,39 +45,6 @@ void add_tags(encoder_params& parameters, const pei& entry) {
   for (const auto& field : fields) {
     if (field.text != nullptr) tag_list_add(&parameters, field.key, field.text);
   }
-}
-
-// "NN. Artist - Title" in the source's directory. False when a part does not fit its
-// 300-byte buffer; the output is then refused rather than cut.
-bool compose_numbered_name(const pei& entry, writer_name& name) {
-  const char* source = entry.source_path;
-  if (text_length(source) >= WRITER_NAME_BYTES) return false;
-  char directory[WRITER_NAME_BYTES] = {};
-  path_copy_directory(directory, source);
-  if (text_compare_nocase(directory, last_directory) != 0) {
-    std::memcpy(last_directory, directory, sizeof last_directory);
-    name_counter = 1;
-  }
-  char digits[12];
-  uint_to_decimal(name_counter, digits);
-  bounded_name<WRITER_NAME_BYTES> file;
-  file.assign(name_counter < 10 ? "0" : "");
-  file.append(digits);
-  file.append(". ");
-  if (entry.artist_text != nullptr) file.append(entry.artist_text);
-  if (entry.artist_text != nullptr && entry.title_text != nullptr) file.append(" - ");
-  if (entry.title_text != nullptr) file.append(entry.title_text);
-  name_counter += 1;
-  if (!file.usable()) return false;
-
-  char file_name[WRITER_NAME_BYTES];
-  std::memcpy(file_name, file.text(), file.length() + 1);
-  path_sanitize_name(file_name);
-  text_trim_blanks(file_name);
-  if (text_length(directory) + 1 + text_length(file_name) >= WRITER_NAME_BYTES) return false;
-  char joined[WRITER_NAME_BYTES];
-  path_join(joined, directory, file_name);
-  return name.assign(joined);
 }
 
 // A refused frame is not written; its samples are counted and in the MD5 all the same.
@@ -140,7 +107,7 @@ int32_t lossless_writer_open(aui* output) {
   writer_name name;
   const bool numbered = (output->writer_options & WRITER_OPTION_FLAC_NAMING) != 0 &&
                         (entry.artist_text != nullptr || entry.title_text != nullptr);
-  const bool fits = numbered ? compose_numbered_name(entry, name) : name.assign_stem(entry.source_path);
+  const bool fits = numbered ? compose_numbered_name(entry, numbered_names, name) : name.assign_stem(entry.source_path);
   if (fits) name.append(OUTPUT_EXTENSION);
   state->file = writer_create_file(fits ? name.text() : nullptr, entry.source_path, identity);
   if (state->file == 0) return -1;

@@ -35,7 +35,9 @@ TEST_P(Conformance, MatchesTheReferenceDecoder) {
   const std::string input = work + "/" + c.name + (c.name.rfind("l2-", 0) == 0 ? ".mp2" : ".mp3");
   std::filesystem::copy_file(path, input);
   const decoded_file ours = decode_file(input);
-  ASSERT_TRUE(ours.ok) << "decode failed (" << ours.via << ")";
+  // Without a frame that decodes, zhost says "no audio found" and exits 1.
+  const bool refused = c.fit == reference_fit::no_audio && ours.via == "zhost";
+  ASSERT_EQ(ours.ok, !refused) << "decode " << (refused ? "passed" : "failed") << " (" << ours.via << ")";
   const std::vector<float> ref = conformance_reference(c.name);
   const size_t frame = 1152 * (ours.channels ? ours.channels : 1);
 

@@ -18,9 +18,9 @@ class ZhostConvert : public ::testing::Test {
     if (!tool_available("flac") || !tool_available("metaflac")) GTEST_SKIP() << "flac tools not installed";
   }
 
-  // Runs zhost convert in the temp dir, where the writer creates STEM.FLA.
+  // Runs zhost convert in the temp dir, where the writer creates STEM.FLA, each run over the last.
   command_result convert(const fs::path& input, const std::string& extra) {
-    return run_command("cd " + quoted(dir.path()) + " && " + quoted(ZINTARO_ZHOST) + " convert --plugins " +
+    return run_command("cd " + quoted(dir.path()) + " && " + quoted(ZINTARO_ZHOST) + " convert --force --plugins " +
                        quoted(ZINTARO_PLUGIN_DIR) + " " + quoted(input) + " --writer FLAC " + extra);
   }
 
@@ -54,12 +54,13 @@ TEST_F(ZhostConvert, NoTagsSwitchAndUnconvertedTags) {
   write_wav(input, wav);
   ASSERT_EQ(convert(wav, "--no-tags --title X").status, 0);
   EXPECT_NE(metaflac_list(dir.file("mono.FLA")).find("comments: 0"), std::string::npos);
-  // With -flac_tn8 the byte 0xE9 is stored as it is; naming a code page turns UTF-8 back on.
+  // With -flac_tn8 the byte 0xE9 is stored as it is; naming a code page turns the conversion
+  // back on, and the UTF-8 title reaches the writer as that page's byte.
   ASSERT_EQ(convert(wav, "-flac_tn8 --title \"$(printf '\\351')\"").status, 0);
   const std::vector<uint8_t> bytes = read_file(dir.file("mono.FLA"));
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("title=\xE9"), std::string::npos);
-  ASSERT_EQ(convert(wav, "-flac_tcp ISO-8859-1 --title \"$(printf '\\351')\"").status, 0);
+  ASSERT_EQ(convert(wav, "-flac_tcp ISO-8859-1 --title \xC3\xA9").status, 0);
   EXPECT_NE(metaflac_list(dir.file("mono.FLA")).find("title=\xC3\xA9"), std::string::npos);
 }
 

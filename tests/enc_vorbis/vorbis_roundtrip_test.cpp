@@ -93,26 +93,27 @@ TEST_F(VorbisRoundTrip, MpegInputPlaysThroughTheDecoderPlugInIntoTheWriter) {
 
 TEST_F(VorbisRoundTrip, TagsBecomeCommentsInTheirOrderConvertedFromTheChosenPage) {
   make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", 1.0);
-  // "Šárka Dvořák" is 0x8A 0xE1 ... in CP1250 and 0xA9 0xE1 ... in ISO-8859-2.
-  const std::string cp1250_artist = "\x8A\xE1rka Dvo\xF8\xE1k";
-  const std::string iso_artist = "\xA9\xE1rka Dvo\xF8\xE1k";
+  // zhost hands the writer its UTF-8 texts in the page the writer reads them in, so what the
+  // writer turns back into UTF-8 is the text typed, through ISO-8859-2 (0xA9 0xE1 ...) or CP1250
+  // (0x8A 0xE1 ...) alike; the euro sign is in CP1250 but not in ISO-8859-2.
   const std::string utf8_artist = "\xC5\xA0\xC3\xA1rka Dvo\xC5\x99\xC3\xA1k";
   const std::string encoder = "ENCODER=OggVorbis output plugin v1.54.3 for Zintaro by Dravon";
-  const std::string all_tags = " --title 'Ti\xE8' --album Alb --year 1999 --comment Com --genre Rock --track 7";
+  const std::string all_tags = " --title 'Ti\xC4\x8D' --album Alb --year 1999 --comment Com --genre Rock --track 7";
   const struct {
     const char* name;
     std::string arguments;
     std::vector<std::string> expected;
-    bool utf8 = true;  // unconverted texts are not UTF-8, which ogginfo rightly reports
+    bool lossy = false;  // zhost warns that the page lacks a character of the title
   } cases[] = {
       {"default page ISO-8859-2",
-       "--artist '" + iso_artist + "'" + all_tags,
+       "--artist '" + utf8_artist + "'" + all_tags,
        {"ARTIST=" + utf8_artist, "TITLE=Ti\xC4\x8D", "ALBUM=Alb", "DATE=1999", "GENRE=Rock", "COMMENT=Com",
         "TRACKNUM=7", encoder}},
-      {"CP1250 named", "-oggv_tecp CP1250 --artist '" + cp1250_artist + "' --title 'x\x9A'",
-       {"ARTIST=" + utf8_artist, "TITLE=x\xC5\xA1", encoder}},
-      {"no conversion", "-oggv_tn8 --artist '" + cp1250_artist + "'", {"ARTIST=" + cp1250_artist, encoder}, false},
-      {"conversion on again by naming a page", "-oggv_tn8 -oggv_tecp iso-8859-2 --artist '" + iso_artist + "'",
+      {"CP1250 named", "-oggv_tecp CP1250 --artist '" + utf8_artist + "' --title 'x\xE2\x82\xAC'",
+       {"ARTIST=" + utf8_artist, "TITLE=x\xE2\x82\xAC", encoder}},
+      {"a character ISO-8859-2 lacks", "--title 'x\xE2\x82\xAC'", {"TITLE=x?", encoder}, true},
+      {"no conversion passes the UTF-8 bytes", "-oggv_tn8 --artist '" + utf8_artist + "'", {"ARTIST=" + utf8_artist, encoder}},
+      {"conversion on again by naming a page", "-oggv_tn8 -oggv_tecp iso-8859-2 --artist '" + utf8_artist + "'",
        {"ARTIST=" + utf8_artist, encoder}},
       {"title only", "--title T", {"TITLE=T", encoder}},
       {"tags off", "--no-tags --title T", {}},
@@ -121,8 +122,12 @@ TEST_F(VorbisRoundTrip, TagsBecomeCommentsInTheirOrderConvertedFromTheChosenPage
     SCOPED_TRACE(c.name);
     const auto run = convert("SONG.WAV --writer OGGV " + c.arguments);
     ASSERT_EQ(run.status, 0) << run.output;
-    if (c.utf8) accepted_report("SONG.OGG");
+    accepted_report("SONG.OGG");
     EXPECT_EQ(comments("SONG.OGG"), c.expected);
+    EXPECT_EQ(run.output.find("zhost: the title has characters that ISO-8859-2 lacks; they are written as '?'") !=
+                  std::string::npos,
+              c.lossy)
+        << run.output;
   }
 }
 

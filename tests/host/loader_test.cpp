@@ -161,7 +161,13 @@ TEST(ZhostInfo, ExitStatusTellsFailureAndUsage) {
   EXPECT_EQ(status, 1);
   run(std::string(ZINTARO_ZHOST) + " info /nonexistent.so 2>/dev/null", &status);
   EXPECT_EQ(status, 1);
-  run(std::string(ZINTARO_ZHOST) + " info 2>/dev/null", &status);
+  // Without a PLUGIN, every plug-in of the folder, an unsound one among them.
+  const std::string folder = run(std::string(ZINTARO_ZHOST) + " info --plugins " ZINTARO_TEST_PLUGIN_DIR " 2>&1", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(folder.find("host_test_plugin\n  decoder TestDecoder: 0x55 MP3 (.mp3), 0x1F001 TST\n"), std::string::npos)
+      << folder;
+  EXPECT_NE(folder.find("host_broken_plugin\n  decoder SoundDecoder: 0x1F002 BRK\n  problem: "), std::string::npos);
+  run(std::string(ZINTARO_ZHOST) + " info a b 2>/dev/null", &status);
   EXPECT_EQ(status, 2);
   run(std::string(ZINTARO_ZHOST) + " info --bogus x 2>/dev/null", &status);
   EXPECT_EQ(status, 2);

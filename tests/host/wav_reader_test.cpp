@@ -74,18 +74,68 @@ TEST(WavReader, ReadsEverySampleFormatAsSoxDoes) {
   fs::remove_all(directory);
 }
 
-TEST(WavReader, RefusesWhatItCannotRead) {
+// A 16-byte fmt chunk and a data chunk stating `stated` bytes that holds `held`.
+std::vector<uint8_t> wav_bytes(uint16_t tag, uint16_t channels, uint16_t block_align, uint16_t bits, uint32_t stated,
+                               uint32_t held) {
+  std::vector<uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0};
+  auto put = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  put(tag, 2);
+  put(channels, 2);
+  put(8000, 4);
+  put(8000u * block_align, 4);
+  put(block_align, 2);
+  put(bits, 2);
+  file.insert(file.end(), {'d', 'a', 't', 'a'});
+  put(stated, 4);
+  file.resize(file.size() + held, 0x11);
+  return file;
+}
+
+TEST(WavReader, TakesTheWidthFromBitsPerSampleAndRefusesHeadersThatDisagree) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* error;  // "" when it reads
+    unsigned bits;
+  } cases[] = {
+      {"16-bit stereo", wav_bytes(1, 2, 4, 16, 8, 8), "", 16},
+      {"12 bits in a 16-bit container", wav_bytes(1, 1, 2, 12, 4, 4), "", 16},
+      {"float", wav_bytes(3, 1, 4, 32, 4, 4), "", 32},
+      {"bits_per_sample 0", wav_bytes(1, 2, 4, 0, 8, 8), "the header's fields disagree", 0},
+      {"block_align 3 for one 12-bit channel", wav_bytes(1, 1, 3, 12, 6, 6), "the header's fields disagree", 0},
+      {"40-bit samples", wav_bytes(1, 1, 5, 40, 5, 5), "unsupported", 0},
+      {"256 channels", wav_bytes(1, 256, 512, 16, 512, 512), "256 channels; the player takes at most 255", 0},
+      {"not RIFF", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}, "not a RIFF WAVE file", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const auto audio = parse_wav(c.file, &error);
+    if (*c.error == '\0') {
+      ASSERT_TRUE(audio) << error;
+      EXPECT_EQ(audio->bits_per_sample, c.bits);
+      EXPECT_EQ(audio->warning, "");
+    } else {
+      EXPECT_FALSE(audio);
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+  }
+}
+
+TEST(WavReader, ADataChunkShorterThanStatedIsReadWithAWarning) {
   std::string error;
-  EXPECT_FALSE(parse_wav({'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}, &error));
-  // A 12-bit fmt chunk and its data: no such container width.
-  std::vector<uint8_t> odd = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                              1,   0,   1,   0,   0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 12, 0,
-                              'd', 'a', 't', 'a', 0,  0,   0,   0};
-  odd[32] = 3;  // block align 3 with one channel: 24-bit container but 12 valid bits is fine...
-  EXPECT_TRUE(parse_wav(odd, &error));
-  odd[32] = 5;  // ...a 40-bit container is not
-  EXPECT_FALSE(parse_wav(odd, &error));
-  EXPECT_NE(error.find("unsupported"), std::string::npos);
+  auto audio = parse_wav(wav_bytes(1, 2, 4, 16, 400, 41), &error);
+  ASSERT_TRUE(audio) << error;
+  EXPECT_EQ(audio->frames(), 10u);
+  EXPECT_EQ(audio->warning, "the data chunk ends after 10 frames; its header states 100");
+  // A streamed file states no length: no warning.
+  for (uint32_t stated : {0u, 0xFFFFFFFFu}) {
+    audio = parse_wav(wav_bytes(1, 2, 4, 16, stated, 40), &error);
+    ASSERT_TRUE(audio) << error;
+    EXPECT_EQ(audio->warning, "");
+  }
 }
 
 TEST(WavReader, LayoutFromTheFirstBytesBoundsTheDataByTheFileSize) {

@@ -212,8 +212,8 @@ TEST_F(TrackerZhost, ConvertHandsTheTitleToTheWriter) {
   ASSERT_EQ(r.output.size(), rendered.size() * 2);
   EXPECT_EQ(std::memcmp(r.output.data(), rendered.data(), r.output.size()), 0);
 
-  // A title given on the command line wins.
-  r = zhost("convert --plugins " + quoted(ZINTARO_PLUGIN_DIR) + " " + quoted(input) + " --writer FLAC --title Mine");
+  // A title given on the command line wins (--force: over the first file).
+  r = zhost("convert --plugins " + quoted(ZINTARO_PLUGIN_DIR) + " " + quoted(input) + " --writer FLAC --force --title Mine");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(run_command("metaflac --show-tag=TITLE " + quoted(flac)).output, "title=Mine\n");
 }

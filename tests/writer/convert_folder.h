@@ -26,8 +26,9 @@ class convert_folder_test : public ::testing::Test {
   test_support::command_result in_dir(const std::string& command) {
     return test_support::run_command("cd '" + dir.string() + "' && " + command);
   }
+  // The tests write the same output again and again: each run replaces the last (--force).
   test_support::command_result convert(const std::string& arguments) {
-    return in_dir(std::string(ZINTARO_ZHOST) + " convert --plugins " + ZINTARO_PLUGIN_DIR + " " + arguments);
+    return in_dir(std::string(ZINTARO_ZHOST) + " convert --force --plugins " + ZINTARO_PLUGIN_DIR + " " + arguments);
   }
   void make_wav(const std::string& name, const std::string& sox_format, double seconds,
                 const std::string& signal = "sine 440 sine 660 pinknoise") {
