@@ -58,8 +58,8 @@ const cli::registrar decode_command{{
     "another extension through the infile plug-in that lists it (src_tracker: MOD, S3M, XM, IT and\n"
     "19 more), whose OUT is an integer WAV of the module's own width (16-bit from src_tracker); a\n"
     "DTS file's infile (src_coherent) hands its stream to the decoder of its codec, and OUT keeps\n"
-    "that decoder's channel order (5.1: C L R SL SR LFE). A\n"
-    ".wav INPUT is played as stored, and OUT is a WAV of the same format (for the tone controls).\n"
+    "that decoder's channel order (5.1: C L R SL SR LFE). A .wav INPUT is played as stored, and\n"
+    "OUT is a WAV of the same format (for the tone controls).\n"
     "Plug-ins are looked up in DIR (default: plugins/ beside zhost). OUT is replaced when it exists.\n"
     "Opus output starts with the encoder's pre-skip samples: neither the plug-in nor zhost drops them.\n"
     "\n"
@@ -89,9 +89,9 @@ const cli::registrar decode_command{{
     "format text and title on stderr; an infile that hands a stream (codec_id set by in_open) shares\n"
     "the stream record with the decoder of that codec, in_read before each call refilling it only\n"
     "once emptied, and the restart or a seek is in_seek (total_frames the play time in ms that the\n"
-    "file size and bit rate give), dec_clear and the record emptied. The tone controls: mixer_process_float (decoder output) or\n"
-    "mixer_process_int (integer WAV input). Several INPUT -o OUT pairs are decoded interleaved, one\n"
-    "call per stream in turn.\n",
+    "file size and bit rate give), dec_clear and the record emptied. The tone controls:\n"
+    "mixer_process_float (decoder output) or mixer_process_int (integer WAV input). Several INPUT\n"
+    "-o OUT pairs are decoded interleaved, one call per stream in turn.\n",
     run_decode,
 }};
 
