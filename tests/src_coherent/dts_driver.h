@@ -19,6 +19,7 @@ struct decoded {
   std::vector<uint32_t> counts;     // pcm_count of each call that gave MODULE_OK
   std::vector<float> pcm;           // interleaved in the module's order
   std::vector<std::vector<uint8_t>> frames;  // pass-through: each call's bytes
+  std::vector<uint32_t> failed_counts;       // pcm_count after each MODULE_ERR_NO_OUTPUT
 };
 
 class dts_player {
@@ -60,9 +61,10 @@ class dts_player {
     size_t good = 0;
     for (;;) {
       refill();
-      out_.audio.pcm_count = 0;
+      out_.audio.pcm_count = count_before;
       const int32_t result = coherent_dec_decode(&out_.audio, &out_.stream);
       drop_used();
+      if (result == MODULE_ERR_NO_OUTPUT) out_.failed_counts.push_back(out_.audio.pcm_count);
       if (result == MODULE_OK) {
         take_output();
         if (++good >= max_calls) return;
@@ -85,6 +87,7 @@ class dts_player {
 
   decoded& result() { return out_; }
   int32_t last_error = 0;
+  uint32_t count_before = 0;  // what the player leaves in pcm_count before each dec_decode
 
  private:
   bool more_input() const { return position_ < file_.size() || out_.stream.buffer_fill > 0; }

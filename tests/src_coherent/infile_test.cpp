@@ -16,6 +16,7 @@ struct virtual_file {
   size_t position = 0;
   int opens = 0, closes = 0, reads = 0;
   int32_t seek_result = 0;
+  int32_t read_claims_more = 0;  // a file layer that reports more bytes than it was asked for
   std::vector<int32_t> seeks;
 };
 
@@ -35,7 +36,7 @@ const filecb_table files = {
       const size_t take = std::min<size_t>(count, f.bytes.size() - f.position);
       std::memcpy(buffer, f.bytes.data() + f.position, take);
       f.position += take;
-      return static_cast<int32_t>(take);
+      return static_cast<int32_t>(take) + f.read_claims_more;
     },
     nullptr,
     [](filecb_handle h, int32_t position, int32_t origin) -> int32_t {
@@ -115,6 +116,14 @@ TEST(Infile, ReadsRefillOnlyAnEmptyStream) {
     fills.push_back(f.stream.buffer_fill);
   }
   EXPECT_EQ(fills, (std::vector<uint32_t>{1000, 500}));
+}
+
+TEST(Infile, AReadReportedBeyondTheBufferFillsNoMoreThanTheBuffer) {
+  opened_file f(2500);
+  ASSERT_EQ(f.result, MODULE_OK);
+  f.file.read_claims_more = 5000;
+  ASSERT_EQ(coherent_src_table.in_read(&files, &f.file, &f.info), MODULE_OK);
+  EXPECT_EQ(f.stream.buffer_fill, 1000u);
 }
 
 TEST(Infile, SeeksGoToTheRoundedFractionOfTheFile) {

@@ -127,6 +127,64 @@ TEST(Failures, ADecoderStateThatIsGoneIsRefusedInsteadOfUsed) {
   EXPECT_EQ(player.audio().pcm_count, 0u);
 }
 
+// The channel arrangement (AMODE) of a frame header: 6 bits from bit 60.
+void set_arrangement(std::vector<uint8_t>& frame, uint32_t arrangement) {
+  for (int bit = 0; bit < 6; ++bit) {
+    const int at = 60 + bit;
+    const uint8_t mask = uint8_t(0x80u >> (at % 8));
+    frame[at / 8] = (arrangement >> (5 - bit)) & 1 ? frame[at / 8] | mask : frame[at / 8] & ~mask;
+  }
+}
+
+TEST(Failures, FramesOfAnArrangementBeyondTheMapsAreBadFrames) {
+  DTS_REQUIRE_FFMPEG();
+  auto frames = split_frames(stereo_file());
+  ASSERT_GT(frames.size(), 80u);
+  for (auto& frame : frames) set_arrangement(frame, 10);
+  std::vector<uint8_t> all_bad;
+  for (const auto& frame : frames) all_bad.insert(all_bad.end(), frame.begin(), frame.end());
+  dts_player refused(all_bad, 200000);
+  EXPECT_EQ(refused.first_frame(), MODULE_ERR_STREAM) << "64 bad frames in one call";
+
+  // Ten such frames, then the stream as it was: it is found behind them.
+  auto clean = split_frames(stereo_file());
+  std::vector<uint8_t> file;
+  for (size_t i = 0; i < clean.size(); ++i) {
+    const auto& frame = i < 10 ? frames[i] : clean[i];
+    file.insert(file.end(), frame.begin(), frame.end());
+  }
+  dts_player player(file);
+  ASSERT_EQ(player.first_frame(), MODULE_OK);
+  EXPECT_EQ(player.audio().channels, 2u);
+  player.decode_all();
+  EXPECT_EQ(player.result().counts.size(), clean.size() - 12) << "frame 10 proves the sync, 11 is dropped";
+}
+
+// A frame whose header parses but whose audio data does not: dca_block fails, and the call
+// leaves pcm_count as it found it, though blocks before the failing one were decoded.
+TEST(Failures, ABlockThatFailsLeavesPcmCountAsTheCallFoundIt) {
+  DTS_REQUIRE_FFMPEG();
+  const auto frames = split_frames(stereo_file());
+  ASSERT_GT(frames.size(), 30u);
+  size_t failures = 0;
+  for (size_t trial = 0; trial < 64 && failures == 0; ++trial) {
+    std::vector<uint8_t> file;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      std::vector<uint8_t> frame = frames[i];
+      if (i == 20)
+        for (size_t k = 0; k < 4; ++k) frame[(frame.size() / 2 + trial * 13 + k) % frame.size()] ^= 0xFF;
+      file.insert(file.end(), frame.begin(), frame.end());
+    }
+    dts_player player(file);
+    player.count_before = 7;
+    ASSERT_EQ(player.first_frame(), MODULE_OK);
+    player.decode_all();
+    for (uint32_t count : player.result().failed_counts) EXPECT_EQ(count, 7u);
+    failures += player.result().failed_counts.size();
+  }
+  EXPECT_GT(failures, 0u) << "no damage made dca_block fail";
+}
+
 TEST(Failures, TruncatedAndBitFlippedStreamsDecodeWithoutHarm) {
   DTS_REQUIRE_FFMPEG();
   const std::vector<uint8_t> clean = test_support::read_file(make_dts(surround));
