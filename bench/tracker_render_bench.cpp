@@ -14,9 +14,11 @@
 #include "core/infile_stream.h"
 #include "core/plugin_folder.h"
 #include "src_tracker/direct_render.h"
+#include "support/shell_files.h"
 
 namespace {
 
+using test_support::quoted;
 using clock_type = std::chrono::steady_clock;
 
 double seconds_since(clock_type::time_point start) {
@@ -51,12 +53,6 @@ double timed_command(const std::string& command) {
   const auto start = clock_type::now();
   if (std::system(command.c_str()) != 0) return -1;
   return seconds_since(start);
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
 }
 
 }  // namespace

@@ -29,12 +29,15 @@ host_handle writer_create_file(const char* name, const char* source_path, const 
   return handle;
 }
 
-host_handle writer_create_output(const aui* output, const writer_identity& identity) {
-  const char* source = output->entry != nullptr ? output->entry->source_path : nullptr;
+host_handle writer_create_beside(const char* source_path, const writer_identity& identity) {
   writer_name name;
-  name.assign_stem(source);
+  name.assign_stem(source_path);
   name.append(identity.extension);
-  return writer_create_file(name.text(), source, identity);
+  return writer_create_file(name.text(), source_path, identity);
+}
+
+host_handle writer_create_output(const aui* output, const writer_identity& identity) {
+  return writer_create_beside(output->entry != nullptr ? output->entry->source_path : nullptr, identity);
 }
 
 int32_t writer_open_output(const aui* output, const writer_identity& identity, host_handle* handle,

@@ -49,7 +49,10 @@ void writer_request_format(aui* output, uint32_t sample_format, uint8_t bits_per
 // made the cannot-open line is shown.
 host_handle writer_create_file(const char* name, const char* source_path, const writer_identity& identity);
 
-// The usual output: writer_create_file with the source's stem plus the extension.
+// writer_create_file with the source's stem plus the extension.
+host_handle writer_create_beside(const char* source_path, const writer_identity& identity);
+
+// The usual output: writer_create_beside for the source path of the aui's pei.
 host_handle writer_create_output(const aui* output, const writer_identity& identity);
 
 // Writes the format's stream headers into the file just created; 0 or a failure result.

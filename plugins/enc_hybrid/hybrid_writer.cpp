@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "common/text_path.h"
-#include "common/writer_name.h"
 #include "common/writer_open.h"
 #include "common/writer_services.h"
 #include "hybrid_options.h"
@@ -89,10 +88,7 @@ int32_t hybrid_writer_open(aui* output) {
 
   const pei* entry = holder_entry(output);
   if (entry == nullptr) return -1;
-  writer_name name;
-  name.assign_stem(entry->source_path);
-  name.append(identity.extension);
-  state->sink.file_handle = writer_create_file(name.text(), entry->source_path, identity);
+  state->sink.file_handle = writer_create_beside(entry->source_path, identity);
   if (state->sink.file_handle == 0) return -1;
 
   state->wavpack = WavpackOpenFileOutput(wv_block_output, &state->sink, nullptr);

@@ -4,13 +4,8 @@
 # Arguments: x86_build_dir x64_build_dir work_dir (run from the repository root by
 # tests/cross_arch.sh).
 set -euo pipefail
-x86=$(cd "$1" && pwd) x64=$(cd "$2" && pwd) work=$3/enc_hybrid
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-for tree in "$x86" "$x64"; do
-  [ -x "$tree/zhost" ] && [ -f "$tree/plugins/enc_hybrid.so" ] ||
-    { echo "enc_hybrid: $tree has no zhost or no enc_hybrid plug-in"; exit 1; }
-done
+. tests/cross_arch_writer.sh
+cross_arch_writer_begin enc_hybrid "$1" "$2" "$3"
 
 # Inputs in every sample form the writer takes, each a few seconds of tones and noise.
 sox -n -r 44100 -c 2 -b 16 "$work/s16.wav" synth 3.1 sine 440 pinknoise gain -2
@@ -22,12 +17,7 @@ sox -n -r 44100 -c 2 -b 32 -e floating-point "$work/f32.wav" synth 2.1 sine 523 
 status=0
 check() { # input, writer options...
   local input=$1; shift
-  for arch in x86 x64; do
-    tree=$x86; [ $arch = x64 ] && tree=$x64
-    mkdir -p "$work/$arch"
-    (cd "$work/$arch" && rm -f "$input.WV" &&
-      "$tree/zhost" convert --plugins "$tree/plugins" "$work/$input.wav" --writer WAVP "$@" > /dev/null)
-  done
+  cross_arch_convert "$input" "$input.WV" WAVP "$@"
   if ! cmp -s "$work/x86/$input.WV" "$work/x64/$input.WV"; then
     echo "enc_hybrid: $input with '$*' differs between the architectures"
     status=1

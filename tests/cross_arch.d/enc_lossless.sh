@@ -4,13 +4,8 @@
 # Arguments: x86_build_dir x64_build_dir work_dir (run from the repository root by
 # tests/cross_arch.sh, which exports ZINTARO_SHARED_DIR).
 set -euo pipefail
-x86=$(cd "$1" && pwd) x64=$(cd "$2" && pwd) work=$3/enc_lossless
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-for tree in "$x86" "$x64"; do
-  [ -x "$tree/zhost" ] && [ -f "$tree/plugins/enc_lossless.so" ] ||
-    { echo "enc_lossless: $tree has no zhost or no enc_lossless plug-in"; exit 1; }
-done
+. tests/cross_arch_writer.sh
+cross_arch_writer_begin enc_lossless "$1" "$2" "$3"
 shared=$ZINTARO_SHARED_DIR
 . tests/material.sh
 
@@ -30,12 +25,7 @@ status=0
 for input in "${inputs[@]}"; do
   for level in 1 2 3 4 5 6 7 8 9 10 11 12; do
     case $input in six) case $level in 1|5|8|12) ;; *) continue ;; esac ;; esac
-    for arch in x86 x64; do
-      tree=$x86; [ $arch = x64 ] && tree=$x64
-      mkdir -p "$work/$arch"
-      (cd "$work/$arch" && rm -f "$input.FLA" &&
-        "$tree/zhost" convert --plugins "$tree/plugins" "$work/$input.wav" --writer FLAC -flac_c "$level" > /dev/null)
-    done
+    cross_arch_convert "$input" "$input.FLA" FLAC -flac_c "$level"
     if ! cmp -s "$work/x86/$input.FLA" "$work/x64/$input.FLA"; then
       echo "enc_lossless: $input at level $level differs between the architectures"
       status=1

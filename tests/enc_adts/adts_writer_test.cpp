@@ -14,7 +14,7 @@
 #include "boundary/plugin_entry.h"
 #include "enc_adts/adts_test_support.h"
 #include "support/fresh_process.h"
-#include "writer/memory_host.h"
+#include "writer/writer_table_test.h"
 
 namespace {
 
@@ -42,27 +42,16 @@ namespace {
 using test::memory_host;
 using test_support::in_fresh_process;
 
-class AdtsWriter : public ::testing::Test {
+class AdtsWriter : public test::writer_table_test<output_table> {
  protected:
   void SetUp() override {
-    host = &memory_host::reset();
-    plugin::services = test::memory_services();
+    writer_table_test::SetUp();
     encode_calls.clear();
   }
-  int32_t open() {
-    output_table.out_clear(&fixture.output);
-    return output_table.out_reopen(&fixture.output);
-  }
   void write(const std::vector<float>& samples, std::size_t block_samples) {
-    for (std::size_t at = 0; at < samples.size(); at += block_samples) {
-      const std::size_t count = std::min(block_samples, samples.size() - at);
-      output_table.out_write(&fixture.output, samples.data() + at, static_cast<uint32_t>(count * sizeof(float)));
-    }
+    write_blocks(samples.data(), samples.size() * sizeof(float), block_samples * sizeof(float));
   }
   const adts_writer_state& state() const { return *static_cast<const adts_writer_state*>(fixture.output.module_data); }
-
-  memory_host* host = nullptr;
-  test::writer_fixture fixture;
 };
 
 TEST_F(AdtsWriter, DescriptorTableAndOptionRows) {

@@ -1,4 +1,4 @@
-// Helpers of the WavPack writer tests: a folder per test, WAV files built from given bytes, and
+// Helpers of the WavPack writer tests: WAV files built from given bytes, and
 // the verdicts of the independent WavPack tools on what the writer made.
 #ifndef ZINTARO_TESTS_ENC_HYBRID_SUPPORT_H
 #define ZINTARO_TESTS_ENC_HYBRID_SUPPORT_H
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/shell_files.h"
+#include "writer/test_folder.h"
 
 namespace zintaro::test {
 
@@ -22,15 +23,6 @@ using test_support::read_file;
 using test_support::run_command;
 using test_support::tool_available;
 using test_support::write_file;
-
-// A folder of the test's own under the current one, made empty.
-inline fs::path test_folder(const std::string& area) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::absolute(fs::path(area) / (std::string(info->test_suite_name()) + "." + info->name()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 inline void put_le(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));

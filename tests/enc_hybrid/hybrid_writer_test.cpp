@@ -14,7 +14,7 @@
 #include "hybrid_samples.h"
 #include "hybrid_state.h"
 #include "hybrid_writer.h"
-#include "writer/memory_host.h"
+#include "writer/writer_table_test.h"
 
 namespace zintaro::hybrid {
 namespace {
@@ -46,12 +46,11 @@ std::vector<uint8_t> signal(std::size_t frames, uint32_t channels, int bytes) {
   return out;
 }
 
-class HybridWriter : public ::testing::Test {
+class HybridWriter : public test::writer_table_test<output_table> {
  protected:
   void SetUp() override {
     if (!test::tool_available("wvunpack")) GTEST_SKIP() << "wvunpack not installed";
-    host = &memory_host::reset();
-    plugin::services = test::memory_services();
+    writer_table_test::SetUp();
     dir = test::test_folder("writer");
     describe_integers(16, 2);
   }
@@ -61,16 +60,7 @@ class HybridWriter : public ::testing::Test {
     fixture.output.bytes_per_sample = static_cast<uint8_t>(bits / 8);
     fixture.output.channels = channels;
   }
-  int32_t open() {
-    output_table.out_clear(&fixture.output);
-    return output_table.out_reopen(&fixture.output);
-  }
-  void write(const std::vector<uint8_t>& pcm, std::size_t block_bytes) {
-    for (std::size_t at = 0; at < pcm.size(); at += block_bytes) {
-      const std::size_t count = std::min(block_bytes, pcm.size() - at);
-      output_table.out_write(&fixture.output, pcm.data() + at, static_cast<uint32_t>(count));
-    }
-  }
+  void write(const std::vector<uint8_t>& pcm, std::size_t block_bytes) { write_blocks(pcm.data(), pcm.size(), block_bytes); }
   const hybrid_writer_state& state() const { return *static_cast<hybrid_writer_state*>(fixture.output.module_data); }
   // The file the writer made, on disk for the tools.
   test::fs::path song() {
@@ -86,8 +76,6 @@ class HybridWriter : public ::testing::Test {
     return audio ? audio->data : std::vector<uint8_t>{};
   }
 
-  memory_host* host = nullptr;
-  test::writer_fixture fixture;
   test::fs::path dir;
 };
 

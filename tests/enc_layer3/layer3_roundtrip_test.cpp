@@ -185,8 +185,7 @@ TEST_F(Layer3RoundTrip, PassThroughStoresTheSourceFramesByteForByte) {
   EXPECT_EQ(file("SONG.MP3"), file("src/SONG.MP3"));
 
   // The source's own name in the current folder is refused and left as it was.
-  const auto same = in_dir(std::string(ZINTARO_ZHOST) + " convert --plugins " + ZINTARO_PLUGIN_DIR +
-                           " SONG.MP3 --writer LAME --passthrough");
+  const auto same = convert("SONG.MP3 --writer LAME --passthrough");
   EXPECT_EQ(same.status, 1);
   EXPECT_NE(same.output.find("LAMEenc error: cannot open output file!"), std::string::npos) << same.output;
   EXPECT_EQ(file("SONG.MP3"), file("src/SONG.MP3"));

@@ -11,30 +11,21 @@
 #include "enc_layer3/mp3_frames.h"
 #include "layer3_options.h"
 #include "layer3_writer.h"
-#include "writer/memory_host.h"
+#include "writer/writer_table_test.h"
 
 namespace zintaro::layer3 {
 namespace {
 
 using test::memory_host;
 
-class Layer3Writer : public ::testing::Test {
+class Layer3Writer : public test::writer_table_test<output_table> {
  protected:
   void SetUp() override {
-    host = &memory_host::reset();
-    plugin::services = test::memory_services();
+    writer_table_test::SetUp();
     fixture.output.writer_options = 0;
   }
-  int32_t open() {
-    output_table.out_clear(&fixture.output);
-    return output_table.out_reopen(&fixture.output);
-  }
   void write(const std::vector<float>& samples, std::size_t block_frames) {
-    const std::size_t channels = fixture.output.channels;
-    for (std::size_t at = 0; at < samples.size(); at += block_frames * channels) {
-      const std::size_t count = std::min(block_frames * channels, samples.size() - at);
-      output_table.out_write(&fixture.output, samples.data() + at, static_cast<uint32_t>(count * sizeof(float)));
-    }
+    write_blocks(samples.data(), samples.size() * sizeof(float), block_frames * fixture.output.channels * sizeof(float));
   }
   // One whole file from `samples` in blocks of `block_frames`; its bytes.
   std::vector<uint8_t> encode(const std::vector<float>& samples, std::size_t block_frames) {
@@ -48,9 +39,6 @@ class Layer3Writer : public ::testing::Test {
     EXPECT_TRUE(test::write_file(name, bytes));
     return name;
   }
-
-  memory_host* host = nullptr;
-  test::writer_fixture fixture;
 };
 
 TEST_F(Layer3Writer, EachFailedOpenShowsItsOneLineAndLeavesNothingOpen) {

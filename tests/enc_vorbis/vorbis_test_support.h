@@ -20,7 +20,6 @@ using test_support::in_fresh_process;
 using test_support::read_file;
 using test_support::run_command;
 using test_support::write_file;
-using test_support::in_fresh_process;
 
 // A stereo two-tone signal at full scale ±1.0, interleaved.
 inline std::vector<float> stereo_tones(std::size_t frames, double rate = 44100.0) {

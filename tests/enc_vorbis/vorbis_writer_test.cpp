@@ -10,7 +10,7 @@
 #include "enc_vorbis/vorbis_test_support.h"
 #include "vorbis_options.h"
 #include "vorbis_writer.h"
-#include "writer/memory_host.h"
+#include "writer/writer_table_test.h"
 
 namespace zintaro::vorbis {
 namespace {
@@ -18,30 +18,18 @@ namespace {
 using test::in_fresh_process;
 using test::memory_host;
 
-class VorbisWriter : public ::testing::Test {
+class VorbisWriter : public test::writer_table_test<output_table> {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    host = &memory_host::reset();
-    plugin::services = test::memory_services();
+    writer_table_test::SetUp();
     fixture.output.writer_options = WRITER_OPTION_TAGS;
     fixture.entry.title_text = "Title";
   }
-  int32_t open() {
-    output_table.out_clear(&fixture.output);
-    return output_table.out_reopen(&fixture.output);
-  }
   void write(const std::vector<float>& samples, std::size_t block_frames = 4096) {
-    const std::size_t channels = fixture.output.channels;
-    for (std::size_t at = 0; at < samples.size(); at += block_frames * channels) {
-      const std::size_t count = std::min(block_frames * channels, samples.size() - at);
-      output_table.out_write(&fixture.output, samples.data() + at, static_cast<uint32_t>(count * sizeof(float)));
-    }
+    write_blocks(samples.data(), samples.size() * sizeof(float), block_frames * fixture.output.channels * sizeof(float));
   }
   const std::vector<uint8_t>& song() { return host->file("SONG.OGG"); }
-
-  memory_host* host = nullptr;
-  test::writer_fixture fixture;
 };
 
 TEST_F(VorbisWriter, EachFailedOpenShowsItsOneLineAndLeavesNothingOpen) {

@@ -13,6 +13,7 @@
 #include "direct_render.h"
 #include "module_fixtures.h"
 #include "support/shell_files.h"
+#include "support/test_material.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using test_support::command_result;
 using test_support::quoted;
 using test_support::run_command;
 
-const fs::path modules_dir = fs::path(ZINTARO_SHARED_DIR) / "material" / "modules";
+const fs::path modules_dir = test_support::material_path("material/modules");
 
 class TrackerZhost : public ::testing::Test {
  protected:
@@ -163,7 +164,7 @@ TEST_F(TrackerZhost, FilesTheModuleCannotTakeFailWithAReason) {
 }
 
 TEST_F(TrackerZhost, RealModulesMatchFfmpegsTrackerEngine) {
-  if (!fs::exists(modules_dir)) GTEST_SKIP() << "test material folder " << modules_dir << " not found";
+  SKIP_WITHOUT_MATERIAL("material/modules");
   if (!test_support::tool_available("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
   for (const char* name : {"monsterz-music.s3m", "biniax-common02.it"}) {
     SCOPED_TRACE(name);

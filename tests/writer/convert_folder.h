@@ -10,18 +10,13 @@
 #include <string>
 
 #include "support/shell_files.h"
+#include "writer/test_folder.h"
 
 namespace zintaro::test {
 
 class convert_folder_test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::absolute(std::filesystem::path("roundtrip") /
-                                    (std::string(info->test_suite_name()) + "." + info->name()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
+  void SetUp() override { dir = test_folder("roundtrip"); }
   // Runs a shell command inside the test's folder.
   test_support::command_result in_dir(const std::string& command) {
     return test_support::run_command("cd '" + dir.string() + "' && " + command);
