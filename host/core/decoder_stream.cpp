@@ -287,6 +287,12 @@ void decoder_stream::unit_samples(const decode_step& step, std::vector<float>& o
   const float* samples = static_cast<const float*>(step.data);
   const size_t count = std::min<size_t>(step.count, pcm_floats_);
   out.resize(count);
+  // A power of two that a float holds scales a float to the same float in float arithmetic as
+  // in double, and that loop vectorises.
+  if (const float float_scale = static_cast<float>(scale); float_scale == scale) {
+    for (size_t i = 0; i < count; ++i) out[i] = samples[i] * float_scale;
+    return;
+  }
   for (size_t i = 0; i < count; ++i) out[i] = static_cast<float>(samples[i] * scale);
 }
 

@@ -34,17 +34,27 @@ module_match owner_of(plugin_library& library, const void* table) {
 plugin_folder::plugin_folder(std::string directory) : directory_(std::move(directory)) {}
 
 const std::vector<std::unique_ptr<plugin_library>>& plugin_folder::libraries() {
-  if (loaded_) return libraries_;
-  loaded_ = true;
-  for (const std::string& path : plugin_paths(directory_)) {
-    std::string error;
-    auto library = plugin_library::load(path, &error);
-    if (library)
-      libraries_.push_back(std::move(library));
-    else
-      load_errors_.push_back(error);
+  while (load_next()) {
   }
   return libraries_;
+}
+
+// Loads the next plug-in file in name order; false once every file has been tried. A search
+// that stops at its first match leaves the later files unloaded, and finds what it would have
+// found with all of them loaded.
+bool plugin_folder::load_next() {
+  if (!listed_) {
+    listed_ = true;
+    paths_ = plugin_paths(directory_);
+  }
+  if (next_path_ == paths_.size()) return false;
+  std::string error;
+  auto library = plugin_library::load(paths_[next_path_++], &error);
+  if (library)
+    libraries_.push_back(std::move(library));
+  else
+    load_errors_.push_back(error);
+  return true;
 }
 
 module_match plugin_folder::find_module(uint32_t type, std::string_view name) {
@@ -61,10 +71,13 @@ std::string plugin_folder::missing_decoder(uint32_t codec_id) const {
 }
 
 module_match plugin_folder::find_decoder(uint32_t codec_id) {
-  for (const auto& library : libraries()) {
-    if (const decoder_module_table* table = library->find_decoder(codec_id)) return owner_of(*library, table);
+  for (size_t searched = 0;; ++searched) {
+    while (searched == libraries_.size()) {
+      if (!load_next()) return {};
+    }
+    plugin_library& library = *libraries_[searched];
+    if (const decoder_module_table* table = library.find_decoder(codec_id)) return owner_of(library, table);
   }
-  return {};
 }
 
 module_match plugin_folder::find_infile(const std::string& path) {

@@ -25,7 +25,8 @@ class plugin_folder {
   explicit plugin_folder(std::string directory);
 
   const std::string& directory() const { return directory_; }
-  // Loads every plug-in not loaded yet; load failures are kept in load_errors().
+  // Loads every plug-in not loaded yet; load failures are kept in load_errors(). find_decoder
+  // loads them in name order only up to the first that has the codec.
   const std::vector<std::unique_ptr<plugin_library>>& libraries();
   const std::vector<std::string>& load_errors() const { return load_errors_; }
 
@@ -39,8 +40,12 @@ class plugin_folder {
   static const option_row* options_after(const module_match& output);
 
  private:
+  bool load_next();
+
   std::string directory_;
-  bool loaded_ = false;
+  bool listed_ = false;
+  std::vector<std::string> paths_;
+  size_t next_path_ = 0;
   std::vector<std::unique_ptr<plugin_library>> libraries_;
   std::vector<std::string> load_errors_;
 };

@@ -33,6 +33,13 @@ bool audio_file_writer::open(const std::string& path, output_form form, uint32_t
                              uint32_t bits) {
   close();
   file_ = std::fopen(path.c_str(), "wb");
+  // Samples come a decoded unit at a time: a larger buffer than the file's block size takes
+  // them to the file in fewer writes.
+  if (file_) {
+    constexpr size_t buffer_bytes = size_t{1} << 16;
+    if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_bytes);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, buffer_bytes);
+  }
   form_ = form;
   sample_rate_ = sample_rate;
   channels_ = channels == 0 ? 1 : channels;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace zhost {
@@ -32,6 +33,7 @@ class audio_file_writer {
   bool write_header();
   void note_failure();
   std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;  // the file's stdio buffer, kept until it is closed
   output_form form_ = output_form::float_wav;
   uint32_t sample_rate_ = 0;
   uint32_t channels_ = 0;
