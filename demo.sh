@@ -48,4 +48,6 @@ write() { # writer name, output file, checking command...
 }
 [ -f "$plugins/enc_vorbis.so" ] && write OGGV MUSIC.OGG ogginfo MUSIC.OGG
 [ -f "$plugins/enc_lossless.so" ] && write FLAC MUSIC.FLA flac -t -s MUSIC.FLA
+[ -f "$plugins/enc_hybrid.so" ] && write WAVP MUSIC.WV wvunpack -q -v MUSIC.WV
+[ -f "$plugins/enc_adts.so" ] && write FAAC MUSIC.AAC faad -i MUSIC.AAC
 exit 0
