@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "support/ogg_fixtures.h"
+#include "support/test_material.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ TEST_P(SpeexPeer, MatchesSpeexdec) {
   REQUIRE_OGG_TOOL("speexdec");
   REQUIRE_OGG_TOOL("sox");
   const std::string dir = work_dir(std::string("speex_") + c.name);
+  if (!c.synth) SKIP_WITHOUT_MATERIAL("material/speech/puredata-voice.wav");
   const std::string wav =
       c.synth ? sox_wav(dir + "/in.wav", c.rate, c.channels, 1.5, c.synth) : speech_wav(dir + "/in.wav", c.rate);
-  if (!c.synth && wav.empty()) GTEST_SKIP() << "test material folder " << ZINTARO_SHARED_DIR << "/material/speech not found";
   ASSERT_FALSE(wav.empty());
   ASSERT_TRUE(encode("speexenc", c.args, wav, dir + "/voice.spx"));
 

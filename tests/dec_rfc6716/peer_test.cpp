@@ -8,6 +8,7 @@
 
 #include "rfc6716_module.h"
 #include "support/ogg_fixtures.h"
+#include "support/test_material.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ TEST_P(OpusPeer, MatchesOpusdec) {
   REQUIRE_OGG_TOOL("opusdec");
   REQUIRE_OGG_TOOL("sox");
   const std::string dir = work_dir(std::string("opus_") + c.name);
+  if (!c.synth) SKIP_WITHOUT_MATERIAL("material/speech/puredata-voice.wav");
   const std::string wav = c.synth ? sox_wav(dir + "/in.wav", 48000, c.channels, 1.5, c.synth)
                                   : speech_wav(dir + "/in.wav", 48000);
-  if (!c.synth && wav.empty()) GTEST_SKIP() << "test material folder " << ZINTARO_SHARED_DIR << "/material/speech not found";
   ASSERT_FALSE(wav.empty());
   ASSERT_TRUE(encode("opusenc --quiet", "", wav, dir + "/voice.opus"));
 
