@@ -64,10 +64,7 @@ TEST_F(Layer3Writer, EachFailedOpenShowsItsOneLineAndLeavesNothingOpen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    host = &memory_host::reset();
-    host->refuse_open = c.refuse_open;
-    fixture.set_source(c.source);
-    fixture.output.entry = c.no_entry ? nullptr : &fixture.entry;
+    prepare_open(c.source, c.no_entry, c.refuse_open);
     fixture.output.channels = c.channels;
     lame_m = c.channel_mode;
 

@@ -56,11 +56,8 @@ TEST_F(VorbisWriter, EachFailedOpenShowsItsOneLineAndLeavesNothingOpen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    host = &memory_host::reset();
-    host->refuse_open = c.refuse_open;
+    prepare_open(c.source, c.no_entry, c.refuse_open);
     host->short_write_call = c.short_write_call;
-    fixture.set_source(c.source);
-    fixture.output.entry = c.no_entry ? nullptr : &fixture.entry;
 
     EXPECT_NE(open(), 0);
     EXPECT_EQ(fixture.output.module_data, nullptr);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "boundary/plugin_entry.h"
 #include "writer/memory_host.h"
@@ -21,6 +22,14 @@ class writer_table_test : public ::testing::Test {
   void SetUp() override {
     host = &memory_host::reset();
     plugin::services = memory_services();
+  }
+  // A fresh player for one case of the failed-open tables: the source the writer is handed, an
+  // entry or none, a player that makes the file or refuses to.
+  void prepare_open(const std::string& source, bool no_entry, bool refuse_open) {
+    host = &memory_host::reset();
+    host->refuse_open = refuse_open;
+    fixture.set_source(source);
+    fixture.output.entry = no_entry ? nullptr : &fixture.entry;
   }
   // out_clear, then out_reopen, as the player opens a writer.
   int32_t open() {
