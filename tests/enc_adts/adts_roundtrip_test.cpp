@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/wav_reader.h"
+#include "formats/wav_reader.h"
 #include "enc_adts/adts_test_support.h"
 #include "writer/convert_folder.h"
 #include "support/shell_files.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "boundary/plugin_entry.h"
-#include "core/wav_reader.h"
+#include "formats/wav_reader.h"
 #include "enc_hybrid/hybrid_test_support.h"
 #include "hybrid_options.h"
 #include "hybrid_samples.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/wav_reader.h"
+#include "formats/wav_reader.h"
 #include "enc_hybrid/hybrid_test_support.h"
 #include "writer/convert_folder.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/decoder_stream.h"
-#include "core/host_services.h"
-#include "core/plugin_library.h"
+#include "decode_road/decoder_stream.h"
+#include "services/service_table.h"
+#include "loader/plugin_library.h"
 #include "fake_stream.h"
 
 namespace {

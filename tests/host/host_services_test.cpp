@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/host_services.h"
-#include "core/path_translation.h"
+#include "services/service_table.h"
+#include "services/path_translation.h"
 
 namespace {
 

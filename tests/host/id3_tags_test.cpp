@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/id3_tags.h"
+#include "formats/id3_tags.h"
 #include "support/shell_files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/id3v2.h"
+#include "formats/id3v2.h"
 #include "fake_stream.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/decoder_stream.h"
-#include "core/infile_stream.h"
+#include "decode_road/decoder_stream.h"
+#include "decode_road/infile_stream.h"
 #include "support/shell_files.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/infile_files.h"
-#include "core/infile_stream.h"
+#include "decode_road/infile_files.h"
+#include "decode_road/infile_stream.h"
 #include "support/shell_files.h"
 
 namespace {

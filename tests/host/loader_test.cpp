@@ -6,9 +6,9 @@
 #include <string>
 
 #include "boundary/writer.h"
-#include "core/descriptor_text.h"
-#include "core/host_services.h"
-#include "core/plugin_folder.h"
+#include "loader/descriptor_text.h"
+#include "services/service_table.h"
+#include "loader/plugin_folder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/option_parser.h"
-#include "core/plugin_library.h"
+#include "writer_road/option_parser.h"
+#include "loader/plugin_library.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <memory>
 
-#include "core/decoder_stream.h"
-#include "core/plugin_library.h"
+#include "decode_road/decoder_stream.h"
+#include "loader/plugin_library.h"
 #include "fake_stream.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/resampled_input.h"
+#include "writer_road/resampled_input.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/wav_reader.h"
+#include "formats/wav_reader.h"
 
 namespace {
 

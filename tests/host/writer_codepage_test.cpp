@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/writer_codepage.h"
+#include "writer_road/writer_codepage.h"
 
 namespace {
 
