@@ -10,7 +10,7 @@
 #include "services/service_table.h"
 #include "writer_road/option_parser.h"
 #include "loader/plugin_folder.h"
-#include "writer_road/tag_fields.h"
+#include "formats/tag_fields.h"
 #include "writer_road/writer_codepage.h"
 #include "writer_road/writer_inputs.h"
 #include "writer_road/writer_output_checks.h"

@@ -10,6 +10,7 @@
 
 #include "decode_road/decoder_stream.h"
 #include "services/file_bytes.h"
+#include "services/file_services.h"
 #include "services/service_table.h"
 #include "formats/id3v2.h"
 #include "decode_road/infile_decode.h"

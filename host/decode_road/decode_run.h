@@ -11,24 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "decode_road/decoder_stream.h"
-#include "decode_road/mixer_road.h"
+#include "decode_road/decode_request.h"
 #include "loader/plugin_folder.h"
 #include "formats/wav_writer.h"
 
 namespace zhost {
-
-struct decode_request {
-  std::string input;
-  std::string output;
-};
-
-struct decode_options {
-  decoder_settings decoder;  // its codec_id is chosen per input
-  bool raw = false;          // headerless f32le instead of a WAV
-  std::optional<uint64_t> seek_ms;
-  mixer_settings mixer;  // the PCM goes through the mixer functions when any is set
-};
 
 // The codec identifier the player's parser gives a file by its extension: .mp3 0x55,
 // .mp2 0x50; 0 for a file it cannot hand to a decoder.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "decode_road/decode_run.h"
+#include "decode_road/decode_request.h"
 #include "decode_road/infile_stream.h"
 #include "decode_road/mixer_road.h"
 #include "formats/wav_writer.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "formats/id3v2.h"
-#include "writer_road/tag_fields.h"
+#include "formats/tag_fields.h"
 #include "services/text_encoding.h"
 
 namespace zhost {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "writer_road/writer_road.h"
+#include "formats/tag_fields.h"
 
 namespace zhost {
 

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "services/service_table.h"
 #include "services/path_translation.h"
 
 namespace zhost {

@@ -7,6 +7,16 @@
 
 #include "boundary/host_services.h"
 
+namespace zhost {
+
+// Files being read. The create service refuses any name that resolves to one of them (same
+// device and inode), so a writer can never truncate its own source.
+bool register_input_file(const std::string& host_path);
+void forget_input_files();
+bool resolves_to_input_file(const std::string& host_path);
+
+}  // namespace zhost
+
 namespace zhost::files {
 
 // What became of one file that open() was asked to create: the host path it resolved to and

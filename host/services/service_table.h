@@ -20,12 +20,6 @@ host_service_table make_host_services();
 // that a plug-in's copy can be checked.
 const unsigned char* host_runtime_block();
 
-// Files being read. The create service refuses any name that resolves to one of them (same
-// device and inode), so a writer can never truncate its own source.
-bool register_input_file(const std::string& host_path);
-void forget_input_files();
-bool resolves_to_input_file(const std::string& host_path);
-
 // Where host_message lines go. Without a sink each line is printed to stderr.
 using message_sink = std::function<void(const std::string& line)>;
 message_sink set_message_sink(message_sink sink);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "writer_road/writer_road.h"
+#include "writer_road/pcm_input.h"
 
 namespace zhost {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "writer_road/tag_fields.h"
+#include "formats/tag_fields.h"
 #include "services/text_encoding.h"
 
 namespace zhost {

@@ -8,9 +8,14 @@
 #include <string>
 
 #include "boundary/writer.h"
-#include "writer_road/writer_road.h"
 
 namespace zhost {
+
+// What went to the writer: frames at its sample rate.
+struct writer_delivery {
+  uint64_t frames = 0;
+  uint32_t sample_rate = 0;
+};
 
 // True, and one line saying so, when the file the writer will create for the entry exists
 // already in the player's current folder: the source's stem and the writer's extension, or the

@@ -8,7 +8,7 @@
 
 #include "boundary/writer.h"
 #include "loader/plugin_folder.h"
-#include "writer_road/writer_road.h"
+#include "writer_road/pcm_input.h"
 
 namespace zhost {
 

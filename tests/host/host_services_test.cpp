@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "services/file_services.h"
 #include "services/service_table.h"
 #include "services/path_translation.h"
 

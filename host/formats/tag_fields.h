@@ -1,5 +1,6 @@
-// The seven tag texts of a writer's entry one by one, named as zhost's options name them, and
-// the rule that joins tags from two places: the first place's text wins where it has one.
+// The seven tag texts that reach a writer's entry, as an input's own tags (ID3, Ogg comments) or
+// the command line give them; the same texts one by one, named as zhost's options name them;
+// and the rule that joins tags from two places: the first place's text wins where it has one.
 #ifndef ZHOST_TAG_FIELDS_H
 #define ZHOST_TAG_FIELDS_H
 
@@ -7,9 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "writer_road/writer_road.h"
-
 namespace zhost {
+
+struct writer_tags {
+  std::optional<std::string> title, artist, album, year, comment, genre, track;
+};
 
 struct tag_field {
   const char* name;  // "title", "artist", ... as in --title

@@ -1,4 +1,4 @@
-#include "writer_road/tag_fields.h"
+#include "formats/tag_fields.h"
 
 namespace zhost {
 
