@@ -8,7 +8,7 @@
 #include "decode_road/decoder_stream.h"
 #include "services/service_table.h"
 #include "loader/plugin_library.h"
-#include "fake_stream.h"
+#include "host/fake_stream.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "decode_road/decoder_stream.h"
 #include "loader/plugin_library.h"
-#include "fake_stream.h"
+#include "host/fake_stream.h"
 
 namespace {
 

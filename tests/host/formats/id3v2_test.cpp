@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "formats/id3v2.h"
-#include "fake_stream.h"
+#include "host/fake_stream.h"
 
 namespace {
 
