@@ -4,8 +4,8 @@
 #include "boundary/module.h"
 #include "boundary/writer.h"
 #include "cli.h"
-#include "services/service_table.h"
 #include "loader/plugin_folder.h"
+#include "services/service_table.h"
 
 namespace {
 

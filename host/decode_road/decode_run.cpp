@@ -9,15 +9,15 @@
 #include <memory>
 
 #include "decode_road/decoder_stream.h"
+#include "decode_road/infile_decode.h"
+#include "decode_road/infile_pairing.h"
+#include "decode_road/ogg_road.h"
+#include "formats/id3v2.h"
+#include "formats/mpeg_frame_end.h"
+#include "formats/wav_reader.h"
 #include "services/file_bytes.h"
 #include "services/file_services.h"
 #include "services/service_table.h"
-#include "formats/id3v2.h"
-#include "decode_road/infile_decode.h"
-#include "decode_road/infile_pairing.h"
-#include "formats/mpeg_frame_end.h"
-#include "decode_road/ogg_road.h"
-#include "formats/wav_reader.h"
 
 namespace zhost {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "decode_road/decode_request.h"
-#include "loader/plugin_folder.h"
 #include "formats/wav_writer.h"
+#include "loader/plugin_folder.h"
 
 namespace zhost {
 

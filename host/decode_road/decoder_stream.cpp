@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "formats/id3v2.h"
 #include "decode_road/infile_stream.h"
+#include "formats/id3v2.h"
 #include "loader/plugin_library.h"
 
 namespace zhost {

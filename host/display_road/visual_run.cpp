@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "boundary/display.h"
-#include "services/simulated_bios_area.h"
 #include "display_road/display_road.h"
-#include "services/service_table.h"
 #include "display_road/player_page.h"
 #include "display_road/terminal_screen.h"
+#include "services/service_table.h"
+#include "services/simulated_bios_area.h"
 
 namespace zhost {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "services/service_table.h"
 #include "loader/module_types.h"
+#include "services/service_table.h"
 
 namespace zhost {
 

@@ -8,13 +8,13 @@
 
 #include "decode_road/decode_run.h"
 #include "decode_road/decoder_stream.h"
-#include "services/file_bytes.h"
 #include "decode_road/infile_pairing.h"
-#include "formats/id3_tags.h"
 #include "decode_road/infile_render.h"
-#include "formats/ogg_comment_tags.h"
 #include "decode_road/ogg_road.h"
+#include "formats/id3_tags.h"
+#include "formats/ogg_comment_tags.h"
 #include "formats/wav_reader.h"
+#include "services/file_bytes.h"
 
 namespace zhost {
 

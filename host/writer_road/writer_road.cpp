@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "services/file_services.h"
-#include "services/service_table.h"
 #include "services/path_translation.h"
-#include "writer_road/writer_output_checks.h"
+#include "services/service_table.h"
 #include "writer_road/resampled_input.h"
+#include "writer_road/writer_output_checks.h"
 #include "writer_road/writer_passthrough.h"
 
 namespace zhost {

@@ -13,8 +13,8 @@
 #include "boundary/writer.h"
 #include "decode_road/mixer_road.h"
 #include "formats/tag_fields.h"
-#include "writer_road/writer_output_checks.h"
 #include "writer_road/pcm_input.h"
+#include "writer_road/writer_output_checks.h"
 
 namespace zhost {
 

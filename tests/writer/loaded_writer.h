@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "writer_road/option_parser.h"
 #include "loader/plugin_folder.h"
+#include "writer_road/option_parser.h"
 
 namespace zintaro::test {
 

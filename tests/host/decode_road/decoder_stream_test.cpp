@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "decode_road/decoder_stream.h"
-#include "services/service_table.h"
-#include "loader/plugin_library.h"
 #include "host/fake_stream.h"
+#include "loader/plugin_library.h"
+#include "services/service_table.h"
 
 namespace {
 

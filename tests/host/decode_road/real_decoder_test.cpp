@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "decode_road/decoder_stream.h"
-#include "loader/plugin_library.h"
 #include "host/fake_stream.h"
+#include "loader/plugin_library.h"
 
 namespace {
 

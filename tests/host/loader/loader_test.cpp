@@ -7,8 +7,8 @@
 
 #include "boundary/writer.h"
 #include "loader/descriptor_text.h"
-#include "services/service_table.h"
 #include "loader/plugin_folder.h"
+#include "services/service_table.h"
 
 namespace {
 

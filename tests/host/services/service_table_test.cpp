@@ -9,8 +9,8 @@
 #include <string>
 
 #include "services/file_services.h"
-#include "services/service_table.h"
 #include "services/path_translation.h"
+#include "services/service_table.h"
 
 namespace {
 

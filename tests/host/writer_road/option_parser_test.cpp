@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "writer_road/option_parser.h"
 #include "loader/plugin_library.h"
+#include "writer_road/option_parser.h"
 
 namespace {
 
