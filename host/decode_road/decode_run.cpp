@@ -18,6 +18,7 @@
 #include "services/file_bytes.h"
 #include "services/file_services.h"
 #include "services/service_table.h"
+#include "writer_road/writer_pcm.h"
 
 namespace zhost {
 
@@ -40,6 +41,9 @@ struct decode_job {
   std::optional<wav_audio> wav;     // a WAV input, played without a decoder
   uint64_t next_frame = 0;
   std::unique_ptr<infile_decode> infile;  // set when an infile module opens the input
+  // The player's channel mode for an input whose module delivers every channel all the same.
+  std::optional<channel_reduction> reduction;
+  std::vector<uint8_t> reduced;
 };
 
 constexpr uint64_t WAV_BLOCK_FRAMES = 4096;
@@ -61,12 +65,23 @@ void stop_for_output(decode_job& job) {
   job.state = phase::done;
 }
 
+// Channel mode 0 (the first channel) or 2 (a mono mix) when the input still has several
+// channels: the road reduces them; the output then has one.
+uint32_t channels_after_mode(decode_job& job, const decode_options& options, uint32_t channels) {
+  const uint32_t mode = options.decoder.channel_mode;
+  if (channels < 2 || (mode != 0 && mode != 2)) return channels;
+  job.reduction = mode == 0 ? channel_reduction::first_channels : channel_reduction::mix_down;
+  return 1;
+}
+
 bool open_wav_output(decode_job& job, const decode_options& options) {
   const wav_audio& wav = *job.wav;
   const output_form form = options.raw ? output_form::raw_bytes
                            : wav.is_float ? output_form::float_wav
                                           : output_form::integer_wav;
-  if (!job.writer.open(job.request.output, form, wav.sample_rate, wav.channels, wav.bits_per_sample)) {
+  const uint32_t channels = channels_after_mode(job, options, wav.channels);
+  if (!job.writer.open(job.request.output, form, wav.sample_rate, channels, wav.bits_per_sample,
+                       channels == wav.channels ? wav.channel_mask : 0)) {
     stop_for_output(job);
     return false;
   }
@@ -74,9 +89,17 @@ bool open_wav_output(decode_job& job, const decode_options& options) {
   return true;
 }
 
-// A block of PCM to the output, through the mixer when there is one.
-bool deliver(decode_job& job, const void* data, size_t bytes, uint32_t rate, const pcm_layout& layout) {
+// A block of PCM to the output, reduced to one channel when the channel mode asks for it, then
+// through the mixer when there is one.
+bool deliver(decode_job& job, const void* data, size_t bytes, uint32_t rate, pcm_layout layout) {
   std::span<const uint8_t> block(static_cast<const uint8_t*>(data), bytes);
+  if (job.reduction && layout.channels > 1) {
+    job.reduced.assign(block.begin(), block.end());
+    pcm_layout mono = layout;
+    mono.channels = 1;
+    block = reduce_channels(job.reduced, bytes / layout.frame_bytes(), layout, mono, *job.reduction);
+    layout = mono;
+  }
   if (job.mixer) block = job.mixer->process(block, rate, layout, job.stream_start);
   job.stream_start = false;
   if (block.empty()) return true;
@@ -101,6 +124,7 @@ void wav_call(decode_job& job, const decode_options& options) {
   layout.channels = wav.channels;
   layout.bits = wav.bits_per_sample;
   layout.is_float = wav.is_float;
+  layout.channel_mask = wav.channel_mask;
   if (!deliver(job, wav.data.data() + job.next_frame * frame_bytes, frames * frame_bytes, wav.sample_rate, layout))
     stop_for_output(job);
   job.next_frame += frames;
@@ -111,7 +135,10 @@ bool open_output(decode_job& job, const decode_options& options) {
   const output_form form = options.decoder.passthrough ? output_form::raw_bytes
                            : options.raw               ? output_form::raw_f32
                                                        : output_form::float_wav;
-  if (!job.writer.open(job.request.output, form, audio.sample_rate, job.stream->output_channels())) {
+  const uint32_t delivered = job.stream->output_channels();
+  const uint32_t channels = options.decoder.passthrough ? delivered : channels_after_mode(job, options, delivered);
+  if (!job.writer.open(job.request.output, form, audio.sample_rate, channels, 32,
+                       channels == delivered ? job.stream->channel_mask() : 0)) {
     stop_for_output(job);
     return false;
   }
@@ -156,6 +183,7 @@ void decode_call(decode_job& job, const decode_options& options) {
       layout.channels = job.stream->output_channels();
       layout.bits = 32;
       layout.is_float = true;
+      layout.channel_mask = job.stream->channel_mask();
       written = deliver(job, job.samples.data(), job.samples.size() * sizeof(float), job.stream->audio().sample_rate, layout);
     }
     if (!written) {

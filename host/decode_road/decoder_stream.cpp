@@ -7,6 +7,7 @@
 
 #include "decode_road/infile_stream.h"
 #include "formats/id3v2.h"
+#include "formats/wav_channels.h"
 #include "loader/plugin_library.h"
 
 namespace zhost {
@@ -292,9 +293,15 @@ void decoder_stream::unit_samples(const decode_step& step, std::vector<float>& o
   // in double, and that loop vectorises.
   if (const float float_scale = static_cast<float>(scale); float_scale == scale) {
     for (size_t i = 0; i < count; ++i) out[i] = samples[i] * float_scale;
-    return;
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<float>(samples[i] * scale);
   }
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<float>(samples[i] * scale);
+  const uint32_t channels = output_channels();
+  if (channels > 2) wav_order_of_map(audio_.channel_map, channels).apply(out.data(), count / channels);
+}
+
+uint32_t decoder_stream::channel_mask() const {
+  return wav_order_of_map(audio_.channel_map, output_channels()).mask;
 }
 
 // The infile form: an infile module that hands a compressed stream fills the player's

@@ -116,8 +116,11 @@ class decoder_stream {
   // Faults of the module that the driver caught (writing past pcm_buffer, taking more bytes
   // than offered, no progress).
   const std::vector<std::string>& faults() const { return faults_; }
-  // Floats of full scale +-1.0 from the last decode step.
+  // Floats of full scale +-1.0 from the last decode step, in the WAV channel order (moved there
+  // from the module's channel_map when it sets one).
   void unit_samples(const decode_step& step, std::vector<float>& out) const;
+  // The WAV channel mask of those samples.
+  uint32_t channel_mask() const;
 
  private:
   bool offer_input();

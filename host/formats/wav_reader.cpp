@@ -71,7 +71,10 @@ std::optional<wav_layout> parse_wav_layout(const std::vector<uint8_t>& head, uin
       audio.sample_rate = get32(f + 4);
       block_align = get16(f + 12);
       audio.bits_per_sample = get16(f + 14);
-      if (format_tag == 0xFFFE && size >= 40 && available >= 40) format_tag = get16(f + 24);
+      if (format_tag == 0xFFFE && size >= 40 && available >= 40) {
+        audio.channel_mask = get32(f + 20);
+        format_tag = get16(f + 24);
+      }
       have_format = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       // A streamed file may state a larger size (or 0xFFFFFFFF) than it holds.

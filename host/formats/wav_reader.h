@@ -18,6 +18,7 @@ struct wav_audio {
   uint32_t channels = 0;
   uint32_t bits_per_sample = 0;  // 8, 16, 24 or 32
   bool is_float = false;         // 32-bit IEEE float samples
+  uint32_t channel_mask = 0;     // the speakers of WAVE_FORMAT_EXTENSIBLE; 0: none stated
   std::vector<uint8_t> data;     // the samples as stored
   std::string warning;           // set when the data chunk is shorter than its header states
   uint64_t frames() const { return channels ? data.size() / (channels * (bits_per_sample / 8)) : 0; }

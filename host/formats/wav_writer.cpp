@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/wav_channels.h"
+
 namespace zhost {
 
 namespace {
@@ -30,7 +32,7 @@ void audio_file_writer::note_failure() {
 }
 
 bool audio_file_writer::open(const std::string& path, output_form form, uint32_t sample_rate, uint32_t channels,
-                             uint32_t bits) {
+                             uint32_t bits, uint32_t channel_mask) {
   close();
   file_ = std::fopen(path.c_str(), "wb");
   // Samples come a decoded unit at a time: a larger buffer than the file's block size takes
@@ -44,6 +46,7 @@ bool audio_file_writer::open(const std::string& path, output_form form, uint32_t
   sample_rate_ = sample_rate;
   channels_ = channels == 0 ? 1 : channels;
   bits_ = form == output_form::integer_wav ? bits : 32;
+  channel_mask_ = channel_mask != 0 ? channel_mask : default_channel_mask(channels_);
   samples_ = data_bytes_ = 0;
   failed_ = false;
   error_ = 0;
@@ -53,12 +56,13 @@ bool audio_file_writer::open(const std::string& path, output_form form, uint32_t
 }
 
 // A WAV header for what has been written so far: integer PCM, or 32-bit float with its fact
-// chunk. Sizes beyond 4 GiB are capped.
+// chunk; WAVE_FORMAT_EXTENSIBLE beyond two channels. Sizes beyond 4 GiB are capped.
 bool audio_file_writer::write_header() {
   const uint32_t data_bytes = data_bytes_ > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<uint32_t>(data_bytes_);
   const bool integer = form_ == output_form::integer_wav;
+  const bool extensible = channels_ > 2;
   const uint32_t sample_bytes = integer ? (bits_ + 7) / 8 : 4;
-  const uint32_t format_bytes = integer ? 16 : 18;
+  const uint32_t format_bytes = extensible ? 40 : integer ? 16 : 18;
   const uint32_t fact_bytes = integer ? 0 : 8 + 4;
   std::vector<uint8_t> header;
   put_tag(header, "RIFF");
@@ -66,14 +70,25 @@ bool audio_file_writer::write_header() {
   put_tag(header, "WAVE");
   put_tag(header, "fmt ");
   put32(header, format_bytes);
-  put16(header, integer ? 1 : 3);  // integer PCM or IEEE float
+  const uint16_t format_tag = integer ? 1 : 3;  // integer PCM or IEEE float
+  put16(header, extensible ? 0xFFFE : format_tag);
   put16(header, channels_);
   put32(header, sample_rate_);
   put32(header, sample_rate_ * channels_ * sample_bytes);
   put16(header, channels_ * sample_bytes);
   put16(header, sample_bytes * 8);
-  if (!integer) {
+  if (extensible) {
+    put16(header, 22);
+    put16(header, integer ? bits_ : 32);  // valid bits
+    put32(header, channel_mask_);
+    // The sub-format GUID: the format tag in the base GUID 0000xxxx-0000-0010-8000-00AA00389B71.
+    put32(header, format_tag);
+    for (const uint8_t byte : {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+      header.push_back(byte);
+  } else if (!integer) {
     put16(header, 0);
+  }
+  if (!integer) {
     put_tag(header, "fact");
     put32(header, 4);
     put32(header, static_cast<uint32_t>(samples_ / channels_));

@@ -1,5 +1,6 @@
 // Output files of zhost: 32-bit float WAV (format tag 3), integer PCM WAV (format tag 1, what an
-// infile module renders), headerless f32le, or raw bytes.
+// infile module renders), headerless f32le, or raw bytes. A WAV of more than two channels is
+// WAVE_FORMAT_EXTENSIBLE with the channel mask of its speakers.
 #ifndef ZHOST_WAV_WRITER_H
 #define ZHOST_WAV_WRITER_H
 
@@ -20,8 +21,10 @@ class audio_file_writer {
   audio_file_writer& operator=(const audio_file_writer&) = delete;
 
   // Creates the file; the WAV header is written at once and completed by close(). `bits` is the
-  // stored width of an integer WAV's samples (8 unsigned, 16, 24, 32 signed), fed by write_bytes().
-  bool open(const std::string& path, output_form form, uint32_t sample_rate, uint32_t channels, uint32_t bits = 32);
+  // stored width of an integer WAV's samples (8 unsigned, 16, 24, 32 signed), fed by write_bytes();
+  // `channel_mask` names the speakers of the channels (0: the default mask for their count).
+  bool open(const std::string& path, output_form form, uint32_t sample_rate, uint32_t channels, uint32_t bits = 32,
+            uint32_t channel_mask = 0);
   bool write_samples(const float* samples, size_t count);
   bool write_bytes(const void* data, size_t count);
   // Completes the header; false when anything failed since open.
@@ -38,6 +41,7 @@ class audio_file_writer {
   uint32_t sample_rate_ = 0;
   uint32_t channels_ = 0;
   uint32_t bits_ = 32;
+  uint32_t channel_mask_ = 0;
   uint64_t samples_ = 0;
   uint64_t data_bytes_ = 0;
   bool failed_ = false;

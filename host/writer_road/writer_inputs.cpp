@@ -36,6 +36,7 @@ class wav_input : public pcm_input {
     layout.channels = audio_.channels;
     layout.bits = audio_.bits_per_sample;
     layout.is_float = audio_.is_float;
+    layout.channel_mask = audio_.channel_mask;
     return layout;
   }
   uint32_t sample_rate() const override { return audio_.sample_rate; }
@@ -128,6 +129,7 @@ wav_audio decode_whole_stream(const std::string& path, decoder_stream& stream) {
   wav_audio audio;
   audio.sample_rate = stream.audio().sample_rate;
   audio.channels = stream.output_channels();
+  audio.channel_mask = stream.channel_mask();
   audio.bits_per_sample = 32;
   audio.is_float = true;
   std::vector<float> samples;

@@ -36,15 +36,14 @@ bool output_name_taken(const output_module_table& writer, const std::string& wri
 
 void say_dropped_channels(const std::string& writer_name, uint32_t input_channels, uint32_t writer_channels) {
   if (writer_channels == 0 || writer_channels >= input_channels) return;
-  if (writer_channels == 1)
-    std::fprintf(stderr, "zhost: %s takes 1 channel: channels 1 and 2 are mixed", writer_name.c_str());
-  else
-    std::fprintf(stderr, "zhost: %s takes at most %u channels", writer_name.c_str(), writer_channels);
-  const uint32_t first_dropped = writer_channels == 1 ? 3 : writer_channels + 1;
-  if (first_dropped <= input_channels)
-    std::fprintf(stderr, "%schannels %u to %u are dropped", writer_channels == 1 ? ", " : ": ", first_dropped,
-                 input_channels);
-  std::fprintf(stderr, "\n");
+  if (writer_channels <= 2) {
+    std::fprintf(stderr, "zhost: %s takes %u channel%s: the %u channels are mixed down to %s\n", writer_name.c_str(),
+                 writer_channels, writer_channels == 1 ? "" : "s", input_channels,
+                 writer_channels == 1 ? "mono" : "stereo");
+    return;
+  }
+  std::fprintf(stderr, "zhost: %s takes at most %u channels: channels %u to %u are dropped\n", writer_name.c_str(),
+               writer_channels, writer_channels + 1, input_channels);
 }
 
 bool say_failed_files() {

@@ -22,7 +22,8 @@ struct writer_delivery {
 // FLAC writer's numbered name as a freshly loaded writer counts it.
 bool output_name_taken(const output_module_table& writer, const std::string& writer_name, const aui& output);
 
-// One line when the writer took fewer channels at its open than the input has.
+// One line when the writer took fewer channels at its open than the input has: how they are
+// mixed down, or which are dropped.
 void say_dropped_channels(const std::string& writer_name, uint32_t input_channels, uint32_t writer_channels);
 
 // After the road: one line for each created file that could not be created, written or closed;

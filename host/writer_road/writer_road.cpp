@@ -111,6 +111,7 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   }
   pcm_layout delivered = target;
   delivered.channels = source.channels;
+  delivered.channel_mask = source.channel_mask;
   std::size_t block_frames = DEFAULT_BLOCK_FRAMES;
   if (writer.out_buffer_bytes != nullptr && target.frame_bytes() != 0) {
     block_frames = writer.out_buffer_bytes(&output) / target.frame_bytes();
@@ -126,7 +127,7 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
     if (frames == 0) break;
     if (job.mixer) block = job.mixer->process(block, delivering.sample_rate(), delivered, first_block);
     first_block = false;
-    block = reduce_channels(block, block.size() / delivered.frame_bytes(), source.channels, target);
+    block = reduce_channels(block, block.size() / delivered.frame_bytes(), delivered, target);
     if (!block.empty()) writer.out_write(&output, block.data(), static_cast<uint32_t>(block.size()));
     progress.advance(frames);
     delivered_frames += frames;

@@ -1,7 +1,7 @@
 // Files that opusenc makes from sox signals and from the speech recording, decoded by zhost
 // through the loaded plug-in, against opusdec --float (the same libopus): after the 312 samples
 // of pre-skip, which neither the module nor the stand-in drops, every sample agrees within
-// 1e-6, and each channel carries its own tone where the channel map puts it.
+// 1e-6, and each channel carries its own tone in its WAV place, 1 to 8 channels.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -21,19 +21,24 @@ struct opus_case {
   const char* name;
   uint32_t channels;
   const char* synth;           // sox synth arguments; null for the speech recording
-  std::vector<double> tones;   // each output channel's tone, in the stream's channel order
+  std::vector<double> tones;   // each channel's tone, in the WAV order of the input and the output
 };
 
 void PrintTo(const opus_case& c, std::ostream* os) { *os << c.name; }
 
+// The stream keeps the Opus order (5.1: L C R BL BR LFE, as the channel map says); the output
+// is in the WAV order of the input (L R C LFE BL BR SL SR), as opusdec writes it.
 const opus_case opus_cases[] = {
     {"mono_sweep", 1, "sine 200-4000", {}},
     {"stereo_two_tones", 2, "sine 440 sine 1000", {440, 1000}},
-    // WAV order L R C LFE BL BR; the stream (and our output) is in the order L C R BL BR LFE.
-    {"surround_5_1", 6, "sine 300 sine 500 sine 700 sine 60 sine 900 sine 1100", {300, 700, 500, 900, 1100, 60}},
-    // WAV order L R C LFE BL BR SL SR; stream order L C R SL SR BL BR LFE.
+    {"three", 3, "sine 300 sine 500 sine 700", {300, 500, 700}},
+    {"quad", 4, "sine 300 sine 500 sine 900 sine 1100", {300, 500, 900, 1100}},
+    {"five", 5, "sine 300 sine 500 sine 700 sine 900 sine 1100", {300, 500, 700, 900, 1100}},
+    {"surround_5_1", 6, "sine 300 sine 500 sine 700 sine 60 sine 900 sine 1100", {300, 500, 700, 60, 900, 1100}},
+    {"surround_6_1", 7, "sine 300 sine 500 sine 700 sine 60 sine 900 sine 1300 sine 1500",
+     {300, 500, 700, 60, 900, 1300, 1500}},
     {"surround_7_1", 8, "sine 300 sine 500 sine 700 sine 60 sine 900 sine 1100 sine 1300 sine 1500",
-     {300, 700, 500, 1300, 1500, 900, 1100, 60}},
+     {300, 500, 700, 60, 900, 1100, 1300, 1500}},
     {"speech", 1, nullptr, {}},
 };
 
@@ -55,9 +60,10 @@ TEST_P(OpusPeer, MatchesOpusdec) {
   ASSERT_EQ(ours.status, 0) << ours.output;
   EXPECT_EQ(ours.rate, 48000u);
   ASSERT_EQ(ours.channels, c.channels);
-  const decoded peer = opusdec(dir + "/voice.opus", dir + "/peer.raw", c.channels);
+  const decoded peer = opusdec(dir + "/voice.opus", dir + "/peer.wav");
   ASSERT_EQ(peer.status, 0);
   ASSERT_FALSE(peer.samples.empty());
+  if (c.channels > 2) EXPECT_EQ(ours.channel_mask, peer.channel_mask) << "the WAV's speakers";
   // The stand-in keeps the pre-skip and the last packet's padding; opusdec drops both.
   ASSERT_GE(ours.samples.size(), pre_skip * c.channels + peer.samples.size());
   size_t compared = 0;

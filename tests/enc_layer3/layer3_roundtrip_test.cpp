@@ -167,9 +167,11 @@ TEST_F(Layer3RoundTrip, SixChannelsAt96kHzBecomeStereoAt48kHzResampledByTheStand
   EXPECT_EQ(stream.at("channels"), "2");
   EXPECT_EQ(mpg123_gapless_frames(path("SIX.MP3"), 2), 96000);
 
-  // The first two channels, resampled by sox: the decoded file matches up to coding noise, so
-  // rate, scale and alignment are right.
-  ASSERT_EQ(in_dir("mpg123 -q -w OUT.WAV SIX.MP3 && sox SIX.WAV -b 16 REF.WAV remix 1 2 rate -v 48000").status, 0);
+  // The stereo mix-down (L + 0.7071 C + 0.7071 SL, R + 0.7071 C + 0.7071 SR, over 2.4142),
+  // resampled by sox: the decoded file matches up to coding noise, so mix, rate, scale and
+  // alignment are right.
+  ASSERT_EQ(in_dir("mpg123 -q -w OUT.WAV SIX.MP3 && sox SIX.WAV -b 16 REF.WAV remix 1v0.414214,3v0.292893,5v0.292893 "
+                   "2v0.414214,3v0.292893,6v0.292893 rate -v 48000").status, 0);
   const double residual = rms_amplitude("-m -v 1 REF.WAV -v -1 OUT.WAV");
   EXPECT_GE(residual, 0.0);
   EXPECT_LT(residual, 0.1 * rms_amplitude("REF.WAV")) << residual;

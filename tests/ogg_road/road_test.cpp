@@ -150,7 +150,7 @@ TEST_F(OggRoad, ConvertThroughADiskWriter) {
   const decoded ours = zhost_decode(dir + "/voice.spx", dir + "/ours.wav");
   ASSERT_EQ(ours.status, 0);
   const auto run = run_command("cd " + test_support::quoted(dir) + " && " + ZINTARO_ZHOST + " convert --plugins " +
-                               quoted(ZINTARO_PLUGIN_DIR) + " voice.spx --writer FLAC");
+                               test_support::quoted(ZINTARO_PLUGIN_DIR) + " voice.spx --writer FLAC");
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_EQ(run_command("flac -s -d -o " + test_support::quoted(dir + "/back.wav") + " " + test_support::quoted(dir + "/voice.FLA")).status, 0);
   const decoded back = read_wav(dir + "/back.wav");

@@ -22,11 +22,12 @@ using test_support::run_command;
 
 constexpr size_t frame_samples = 512;  // ffmpeg's encoder writes frames of two 256-sample blocks
 
-// The speaker of each channel that the decoder delivers, as its channel_map gives them.
+// The speaker of each channel of zhost's output: the decoder's channel_map (5.1: C L R SL SR
+// LFE) put in the WAV order.
 const std::vector<uint8_t> mono_map{CHANNEL_FRONT_LEFT};
 const std::vector<uint8_t> stereo_map{CHANNEL_FRONT_LEFT, CHANNEL_FRONT_RIGHT};
-const std::vector<uint8_t> surround_map{CHANNEL_FRONT_CENTRE, CHANNEL_FRONT_LEFT, CHANNEL_FRONT_RIGHT,
-                                        CHANNEL_SIDE_LEFT,    CHANNEL_SIDE_RIGHT, CHANNEL_LFE};
+const std::vector<uint8_t> surround_map{CHANNEL_FRONT_LEFT, CHANNEL_FRONT_RIGHT, CHANNEL_FRONT_CENTRE,
+                                        CHANNEL_LFE,        CHANNEL_SIDE_LEFT,   CHANNEL_SIDE_RIGHT};
 
 class CoherentZhost : public ::testing::Test {
  protected:
@@ -51,13 +52,13 @@ class CoherentZhost : public ::testing::Test {
   }
   // A WAV's samples as floats, read by sox.
   static std::vector<float> sox_samples(const std::string& wav) {
-    const command_result r = run_command("sox " + quoted(wav) + " -t f32 - 2>/dev/null");
+    const command_result r = run_command("sox -V1 " + quoted(wav) + " -t f32 -");
     std::vector<float> samples(r.output.size() / 4);
     std::memcpy(samples.data(), r.output.data(), samples.size() * 4);
     return samples;
   }
   static std::string soxi(const std::string& flag, const std::string& wav) {
-    return run_command("soxi " + flag + " " + quoted(wav)).output;
+    return run_command("soxi -V1 " + flag + " " + quoted(wav)).output;
   }
 
   fs::path directory;
@@ -96,6 +97,13 @@ TEST_P(CoherentDecode, GivesFfmpegsPcmFromTheSecondFrameOnEachChannelWhereFfmpeg
   EXPECT_EQ(soxi("-r", path("out.wav")), std::to_string(c.kind->rate) + "\n");
   EXPECT_EQ(soxi("-e", path("out.wav")), "Floating Point PCM\n");
 
+  if (c.map->size() > 2) {
+    // WAVE_FORMAT_EXTENSIBLE with the mask of L R C LFE SL SR.
+    const std::vector<uint8_t> header = test_support::read_file(path("out.wav"));
+    ASSERT_GT(header.size(), 44u);
+    EXPECT_EQ(header[20] | header[21] << 8, 0xFFFE);
+    EXPECT_EQ(header[40] | header[41] << 8, 0x60F);
+  }
   const std::vector<float> ours = sox_samples(path("out.wav"));
   const std::vector<float> reference = reference_pcm(input);
   EXPECT_EQ(ours.size() + frame_samples * c.map->size(), reference.size());
@@ -140,22 +148,62 @@ TEST_F(CoherentZhost, ASeekDeliversFfmpegsPcmFromTheFramesAfterThatTime) {
   EXPECT_LT(a.rms, rms_error_limit);
 }
 
-TEST_F(CoherentZhost, ConvertHandsTheDecodedStreamToTheFlacWriter) {
-  if (!test_support::tool_available("flac")) GTEST_SKIP() << "flac is not installed";
+// The decoder has no channel mode of its own, so the road applies the player's: 0 the front left
+// (the first channel in the WAV order), 2 the mean of the stereo mix-down, which is ffmpeg's
+// normalised "-ac 2" to integers within half a 16-bit step.
+TEST_F(CoherentZhost, ChannelModeTakesTheFrontLeftOrTheMix) {
+  const std::string input = make_dts(surround);
+  ASSERT_FALSE(input.empty());
+  ASSERT_EQ(decode(input, "all.wav").status, 0);
+  const std::vector<float> all = sox_samples(path("all.wav"));
+  const command_result first_run = decode(input, "first.wav", "--channel-mode 0");
+  ASSERT_EQ(first_run.status, 0) << first_run.output;
+  EXPECT_EQ(soxi("-c", path("first.wav")), "1\n");
+  const std::vector<float> first = sox_samples(path("first.wav"));
+  ASSERT_EQ(first.size() * 6, all.size());
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], all[6 * i]) << "frame " << i;
+
+  const command_result mix_run = decode(input, "mix.wav", "--channel-mode 2");
+  ASSERT_EQ(mix_run.status, 0) << mix_run.output;
+  const std::vector<float> mix = sox_samples(path("mix.wav"));
+  const command_result peer = run_command("ffmpeg -v error -i " + quoted(path("all.wav")) + " -ac 2 -f s16le -");
+  ASSERT_EQ(peer.status, 0) << peer.output;
+  std::vector<int16_t> stereo(peer.output.size() / 2);
+  std::memcpy(stereo.data(), peer.output.data(), stereo.size() * 2);
+  ASSERT_EQ(stereo.size(), mix.size() * 2);
+  double worst = 0;
+  for (size_t i = 0; i < mix.size(); ++i)
+    worst = std::max(worst, std::fabs(mix[i] - (stereo[2 * i] + stereo[2 * i + 1]) / 2.0 / 32768));
+  EXPECT_LE(worst, 1.0 / 32768);
+}
+
+// The writers receive the WAV order that zhost decode writes: each channel of the FLAC and the
+// WavPack file is the one of the decoded WAV (checked against ffmpeg above).
+TEST_F(CoherentZhost, ConvertHandsTheDecodedStreamToTheWritersInTheWavOrder) {
   const std::string input = make_dts(surround);
   ASSERT_FALSE(input.empty());
   fs::copy_file(input, path("MOVIE.DTS"));
   ASSERT_EQ(decode(path("MOVIE.DTS"), "movie.wav").status, 0);
-  const command_result r = zhost("convert --plugins " + quoted(ZINTARO_PLUGIN_DIR) + " MOVIE.DTS --writer FLAC");
-  ASSERT_EQ(r.status, 0) << r.output;
-  ASSERT_EQ(run_command("flac -s -t " + quoted(path("MOVIE.FLA"))).status, 0);
-  ASSERT_EQ(run_command("flac -s -d -f -o " + quoted(path("back.wav")) + " " + quoted(path("MOVIE.FLA"))).status, 0);
   const std::vector<float> decoded = sox_samples(path("movie.wav"));
-  const std::vector<float> written = sox_samples(path("back.wav"));
-  ASSERT_EQ(written.size(), decoded.size());
-  double worst = 0;
-  for (size_t i = 0; i < written.size(); ++i) worst = std::max(worst, double(std::fabs(written[i] - decoded[i])));
-  EXPECT_LE(worst, 1.0 / 32768) << "the FLAC file holds what zhost decode gives, to 16 bits";
+  const struct {
+    const char* writer;
+    const char* tool;
+    const char* file;
+    const char* back;
+  } writers[] = {{"FLAC", "flac", "MOVIE.FLA", "flac -s -d -f -o "}, {"WAVP", "wvunpack", "MOVIE.WV", "wvunpack -q -y -o "}};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.writer);
+    if (!test_support::tool_available(w.tool)) continue;
+    const command_result r = zhost("convert --plugins " + quoted(ZINTARO_PLUGIN_DIR) + " MOVIE.DTS --writer " + w.writer);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string back = path(std::string(w.writer) + ".wav");
+    ASSERT_EQ(run_command(w.back + quoted(back) + " " + quoted(path(w.file))).status, 0);
+    const std::vector<float> written = sox_samples(back);
+    ASSERT_EQ(written.size(), decoded.size());
+    double worst = 0;
+    for (size_t i = 0; i < written.size(); ++i) worst = std::max(worst, double(std::fabs(written[i] - decoded[i])));
+    EXPECT_LE(worst, 1.0 / 32768) << "the file holds what zhost decode gives, to 16 bits";
+  }
 }
 
 // Damaged files run through the sanitizer tree's zhost like any other: nothing may report.

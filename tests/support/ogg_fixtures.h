@@ -75,6 +75,7 @@ struct decoded {
   int status = -1;
   std::string output;  // zhost's messages
   uint32_t rate = 0, channels = 0;
+  uint32_t channel_mask = 0;   // the WAV's, when it states one
   std::vector<float> samples;  // interleaved, full scale +-1.0
 };
 
@@ -84,6 +85,7 @@ inline decoded read_wav(const std::string& path) {
   if (auto wav = zhost::read_wav_file(path, &error)) {
     d.rate = wav->sample_rate;
     d.channels = wav->channels;
+    d.channel_mask = wav->channel_mask;
     zhost::wav_samples_float(*wav, 0, wav->samples(), 1, d.samples);
   }
   return d;
@@ -99,16 +101,12 @@ inline decoded zhost_decode(const std::string& input, const std::string& wav, co
   return d;
 }
 
-// opusdec --float at 48 kHz (pre-skip dropped, no gain in opusenc's files), as raw floats so
-// that the channels stay in the stream's order.
-inline decoded opusdec(const std::string& input, const std::string& raw, uint32_t channels) {
-  decoded d;
-  d.status = run_command("opusdec --quiet --float --rate 48000 " + quoted(input) + " " + quoted(raw)).status;
-  const std::vector<uint8_t> bytes = test_support::read_file(raw);
-  d.samples.resize(bytes.size() / 4);
-  std::memcpy(d.samples.data(), bytes.data(), d.samples.size() * 4);
-  d.rate = 48000;
-  d.channels = channels;
+// opusdec --float at 48 kHz into a WAV: pre-skip dropped, the header's output gain applied, the
+// channels in the WAV order.
+inline decoded opusdec(const std::string& input, const std::string& wav) {
+  const int status = run_command("opusdec --quiet --float --rate 48000 " + quoted(input) + " " + quoted(wav)).status;
+  decoded d = read_wav(wav);
+  d.status = status;
   return d;
 }
 
