@@ -236,7 +236,8 @@ void start_ogg_job(decode_job& job, plugin_folder& folder, const std::vector<uin
                    const decode_options& options) {
   ogg_stream_setup ogg = open_ogg_stream(folder, bytes, options.decoder);
   for (const std::string& line : ogg.damage) say(job, line);
-  job.failed = !ogg.damage.empty();
+  if (!ogg.ended_early.empty()) say(job, ogg.ended_early);
+  job.failed = !ogg.damage.empty() || !ogg.ended_early.empty();
   if (!ogg.stream) return fail(job, ogg.error);
   job.stream = std::move(ogg.stream);
   if (const int32_t opened = job.stream->open(); opened != MODULE_OK)

@@ -187,9 +187,11 @@ void decoder_stream::restart() {
     return;
   }
   if (!packet_input_) return seek_to_byte(stream_start_, DEC_CLEAR_RESTART);
-  table_.dec_clear(&audio_, DEC_CLEAR_RESTART);
   next_packet_ = 0;
   finished_ = false;
+  link_position_ = 0;
+  if (link_ != 0) return open_link(0);
+  table_.dec_clear(&audio_, DEC_CLEAR_RESTART);
   if (!has_first_frame()) return;
   bool input_ended = false;
   if (const int32_t result = first_frame_call(&input_ended); result != MODULE_OK)
@@ -220,27 +222,86 @@ bool decoder_stream::seek_to_ms(uint64_t ms) {
   // The module learns the stream from its header packets before the seek takes it elsewhere.
   while (next_packet_ < settings_.header_packets && !finished_) decode();
   table_.dec_clear(&audio_, 0);
-  next_packet_ = packet_for_granule(static_cast<int64_t>(ms * audio_.sample_rate / 1000));
+  if (link_ != 0) open_link(0);
+  const uint64_t lead = settings_.links.empty() ? 0 : settings_.links.front().lead_trim;
+  next_packet_ = packet_for_granule(static_cast<int64_t>(ms * audio_.sample_rate / 1000 + lead));
+  // The samples from there on follow the granule position of the page before.
+  link_position_ = 0;
+  for (size_t i = settings_.header_packets; i < next_packet_ && i < first_link_end(); ++i)
+    if (packets_[i].granule >= 0) link_position_ = static_cast<uint64_t>(packets_[i].granule);
   finished_ = false;
   return true;
 }
 
-// The first packet of the first page whose granule position (kept on its last packet) reaches
-// the position; the end when none does.
+// The first link's packets end where the second begins.
+size_t decoder_stream::first_link_end() const {
+  return settings_.links.size() > 1 ? settings_.links[1].first_packet : packets_.size();
+}
+
+// The first packet of the first link's first page whose granule position (kept on its last
+// packet) reaches the position; the end of that link when none does.
 size_t decoder_stream::packet_for_granule(int64_t granule) const {
+  const size_t end = first_link_end();
   size_t page_start = settings_.header_packets;
-  for (size_t i = settings_.header_packets; i < packets_.size(); ++i) {
+  for (size_t i = settings_.header_packets; i < end; ++i) {
     if (packets_[i].granule < 0) continue;
     if (packets_[i].granule >= granule) return page_start;
     page_start = i + 1;
   }
-  return packets_.size();
+  return end;
+}
+
+// At the identification header of the next link: the decoder opened anew for it.
+void decoder_stream::enter_link_due() {
+  if (link_ + 1 < settings_.links.size() && next_packet_ == settings_.links[link_ + 1].first_packet)
+    open_link(link_ + 1);
+}
+
+void decoder_stream::open_link(size_t link) {
+  table_.dec_close(&audio_);
+  link_ = link;
+  link_position_ = 0;
+  next_packet_ = settings_.links[link].first_packet;
+  if (!settings_.codec_private.empty()) settings_.codec_private = packets_[next_packet_].bytes;
+  if (const int32_t opened = open(); opened != MODULE_OK) {
+    faults_.push_back("dec_open for link " + std::to_string(link + 1) + " returned " + std::to_string(opened));
+    finished_ = true;
+    return;
+  }
+  bool input_ended = false;
+  if (has_first_frame() && first_frame_call(&input_ended) != MODULE_OK)
+    faults_.push_back("dec_first_frame for link " + std::to_string(link + 1) + " failed");
+}
+
+// The samples of the link's lead and those past its end granule are not played.
+void decoder_stream::trim_to_link(decode_step& step) {
+  const uint32_t channels = output_channels();
+  if (settings_.links.empty() || step.count == 0 || channels == 0 || (audio_.decoder_flags & DECODER_FLAG_PASSTHROUGH))
+    return;
+  const packet_link& link = settings_.links[link_];
+  const uint64_t frames = step.count / channels;
+  const uint64_t begin = link_position_ < link.lead_trim ? std::min(link.lead_trim - link_position_, frames) : 0;
+  uint64_t end = frames;
+  if (link.end_granule >= 0) {
+    const auto end_at = static_cast<uint64_t>(link.end_granule);
+    end = end_at > link_position_ ? std::min(end_at - link_position_, frames) : 0;
+  }
+  link_position_ += frames;
+  end = std::max(end, begin);
+  step.data = static_cast<const float*>(step.data) + begin * channels;
+  step.count = static_cast<uint32_t>((end - begin) * channels);
 }
 
 decode_step decoder_stream::decode() {
   decode_step step;
   if (packet_input_ && settings_.advance == packet_advance::every_call && next_packet_ >= packets_.size())
     finished_ = true;
+  if (finished_) {
+    step.result = MODULE_ERR_NO_DATA;
+    step.end = true;
+    return step;
+  }
+  if (packet_input_) enter_link_due();
   if (finished_) {
     step.result = MODULE_ERR_NO_DATA;
     step.end = true;
@@ -269,6 +330,7 @@ decode_step decoder_stream::decode() {
     finished_ = true;
   }
   step.end = finished_;
+  if (packet_input_) trim_to_link(step);
   return step;
 }
 
@@ -285,7 +347,8 @@ bool decoder_stream::set_equalizer(uint32_t band_count, const uint32_t* frequenc
 }
 
 void decoder_stream::unit_samples(const decode_step& step, std::vector<float>& out) const {
-  const double scale = std::ldexp(1.0, -(static_cast<int>(audio_.bits_per_sample) - 1));
+  const double gain = settings_.links.empty() ? 1.0 : settings_.links[link_].gain;
+  const double scale = std::ldexp(1.0, -(static_cast<int>(audio_.bits_per_sample) - 1)) * gain;
   const float* samples = static_cast<const float*>(step.data);
   const size_t count = std::min<size_t>(step.count, pcm_floats_);
   out.resize(count);

@@ -46,6 +46,15 @@ enum class packet_advance {
                 // gives no samples end the stream
 };
 
+// One link of a chained packet stream, beginning with its identification header, and what the
+// container tells the player about its samples.
+struct packet_link {
+  size_t first_packet = 0;
+  uint64_t lead_trim = 0;    // samples per channel the player drops at its start (Opus pre-skip)
+  int64_t end_granule = -1;  // the granule position where its samples end (the lead counted); -1: none
+  double gain = 1.0;         // the factor the player applies to its samples (Opus output gain)
+};
+
 struct decoder_settings {
   uint32_t codec_id = 0;
   uint32_t channel_mode = 1;  // all channels: a zero-filled record would mean "first channel only"
@@ -60,6 +69,11 @@ struct decoder_settings {
   // Packet input only: the rule, and how many leading packets are the stream's headers.
   packet_advance advance = packet_advance::every_call;
   uint32_t header_packets = 0;
+  // Packet input only: the stream's links, the first at packet 0 (none: one link, as it comes).
+  // At each further link the decoder is closed and opened anew with its identification header
+  // (as codec_private where the first link's set-up came so, through dec_first_frame where the
+  // module has it).
+  std::vector<packet_link> links;
 };
 
 struct decode_step {
@@ -130,6 +144,10 @@ class decoder_stream {
   bool seek_infile(uint64_t ms, uint32_t flags);
   void take_used_bytes(int32_t result);
   size_t packet_for_granule(int64_t granule) const;
+  size_t first_link_end() const;
+  void enter_link_due();
+  void open_link(size_t link);
+  void trim_to_link(decode_step& step);
   void grow_buffer_if_stuck(int32_t result, uint32_t used);
   void check_output();
 
@@ -149,6 +167,8 @@ class decoder_stream {
   size_t next_packet_ = 0;
   size_t loaded_packet_ = SIZE_MAX;  // the packet that buffer_ holds
   bool packet_offered_ = false;      // the last call had a packet
+  size_t link_ = 0;                  // the link being played
+  uint64_t link_position_ = 0;       // samples per channel decoded in it, the lead included
   std::unique_ptr<infile_stream> infile_;
   bool infile_ended_ = false;        // the last in_read gave nothing
   std::vector<float> pcm_;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -17,6 +18,44 @@ constexpr uint32_t opus_packet_samples = 5760;
 uint32_t le32(const std::vector<uint8_t>& bytes, size_t at) {
   if (bytes.size() < at + 4) return 0;
   return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+uint32_t le16(const std::vector<uint8_t>& bytes, size_t at) {
+  return bytes.size() < at + 2 ? 0 : static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+// The form a link's identification header gives its samples.
+struct link_form {
+  uint32_t codec = 0;
+  uint32_t rate = 0;
+  uint32_t channels = 0;
+};
+
+link_form form_of(const input_packet& head) {
+  link_form form;
+  form.codec = ogg_codec_for(head);
+  if (form.codec == codec_opus) {
+    form.rate = 48000;  // Opus decodes at 48 kHz whatever rate its input had
+    form.channels = head.bytes.size() > 9 ? head.bytes[9] : 0;
+  } else if (form.codec == codec_speex) {
+    form.rate = le32(head.bytes, 36);
+    form.channels = le32(head.bytes, 48);
+  }
+  return form;
+}
+
+// What the player does with an Opus header's fields: drop the pre-skip, end at the last page's
+// granule position, apply the output gain (Q7.8 dB).
+packet_link opus_link(const std::vector<input_packet>& packets, size_t first, size_t end) {
+  packet_link link;
+  link.first_packet = first;
+  const std::vector<uint8_t>& head = packets[first].bytes;
+  link.lead_trim = le16(head, 10);
+  const auto gain_q8 = static_cast<int16_t>(le16(head, 16));
+  link.gain = std::pow(10.0, gain_q8 / (20.0 * 256.0));
+  for (size_t i = first; i < end; ++i)
+    if (packets[i].granule >= 0) link.end_granule = packets[i].granule;
+  return link;
 }
 
 // Opus: the identification header as set-up data and its channel count as presets; every
@@ -83,6 +122,29 @@ ogg_stream_setup open_ogg_stream(plugin_folder& folder, const std::vector<uint8_
   settings.codec_id = codec;
   if (codec == codec_opus) opus_presets(parsed.packets.front(), settings);
   else speex_presets(parsed.packets.front(), settings);
+  // Each link plays in turn; one of another form than the first ends the stream before it.
+  const link_form first = form_of(parsed.packets.front());
+  for (size_t k = 0; k < parsed.link_starts.size(); ++k) {
+    const size_t start = parsed.link_starts[k];
+    const size_t end = k + 1 < parsed.link_starts.size() ? parsed.link_starts[k + 1] : parsed.packets.size();
+    if (start >= end) continue;  // a link whose packets are all lost
+    const link_form form = form_of(parsed.packets[start]);
+    if (k > 0 && (form.codec != first.codec || form.rate != first.rate || form.channels != first.channels)) {
+      setup.ended_early = "link " + std::to_string(k + 1) + " of the Ogg chain has " + std::to_string(form.rate) +
+                          " Hz and " + std::to_string(form.channels) + " channels where the first has " +
+                          std::to_string(first.rate) + " Hz and " + std::to_string(first.channels) +
+                          ": the output ends before it";
+      parsed.packets.resize(start);
+      break;
+    }
+    if (codec == codec_opus) {
+      settings.links.push_back(opus_link(parsed.packets, start, end));
+    } else {
+      packet_link link;
+      link.first_packet = start;
+      settings.links.push_back(link);
+    }
+  }
   setup.stream = std::make_unique<decoder_stream>(*decoder.table<decoder_module_table>(), std::move(parsed.packets),
                                                   std::move(settings), decoder.library);
   return setup;

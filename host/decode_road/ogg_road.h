@@ -1,7 +1,9 @@
 // The stand-in's Ogg road for .opus, .ogg and .spx files: the player's own parser reads the
 // pages into packets, names the codec by the first packet ("OpusHead" 0x18003, "Speex   "
 // 0x18002) and hands the packets to the decoder module whose codec_list holds it, with the
-// presets that codec's module expects.
+// presets that codec's module expects. An Opus stream's pre-skip is dropped, its end trimmed to
+// the last page's granule position and its output gain applied, as the header asks of players.
+// The links of a chained file play one after another, the decoder opened anew for each.
 #ifndef ZHOST_OGG_ROAD_H
 #define ZHOST_OGG_ROAD_H
 
@@ -29,6 +31,7 @@ struct ogg_stream_setup {
   std::unique_ptr<decoder_stream> stream;  // not yet open; null when `error` says why
   std::string error;
   std::vector<std::string> damage;  // lines about the file's damaged pages
+  std::string ended_early;          // why the stream ends before a link of the chain (a failure)
 };
 
 // Parses the file and sets up the stream. `base` gives the player's general settings.

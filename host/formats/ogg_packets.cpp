@@ -3,6 +3,7 @@
 #include <ogg/ogg.h>
 
 #include <cstring>
+#include <set>
 
 namespace zhost {
 
@@ -29,7 +30,9 @@ constexpr long feed_bytes = 65536;
 ogg_packets read_ogg_packets(const std::vector<uint8_t>& bytes) {
   ogg_packets out;
   ogg_reader reader;
-  bool skipped = false, gap = false;
+  bool skipped = false, gap = false, unannounced = false;
+  bool link_has_data = false, link_ended = false;
+  std::set<int> announced;  // the serial numbers that a beginning page named
   size_t offset = 0;
   for (;;) {
     ogg_page page;
@@ -48,13 +51,25 @@ ogg_packets read_ogg_packets(const std::vector<uint8_t>& bytes) {
       offset += static_cast<size_t>(count);
       continue;
     }
-    // The first stream that begins is the one played; pages of any other are passed over.
-    if (!reader.stream_ready) {
-      if (!ogg_page_bos(&page)) continue;
-      ogg_stream_init(&reader.stream, ogg_page_serialno(&page));
+    // The first stream that begins is the one played, and each that begins after it has ended
+    // or carried data is the next link; one that begins beside it is passed over.
+    const int serial = ogg_page_serialno(&page);
+    if (ogg_page_bos(&page)) {
+      announced.insert(serial);
+      const bool next_link = !reader.stream_ready || link_ended || link_has_data || serial == reader.stream.serialno;
+      if (!next_link) continue;
+      if (reader.stream_ready) ogg_stream_clear(&reader.stream);
+      ogg_stream_init(&reader.stream, serial);
       reader.stream_ready = true;
+      out.link_starts.push_back(out.packets.size());
+      link_has_data = link_ended = false;
+    } else if (!reader.stream_ready || serial != reader.stream.serialno) {
+      if (!announced.count(serial)) unannounced = true;
+      continue;
+    } else {
+      link_has_data = true;
     }
-    if (ogg_page_serialno(&page) != reader.stream.serialno) continue;
+    if (ogg_page_eos(&page)) link_ended = true;
     if (ogg_stream_pagein(&reader.stream, &page) != 0) continue;
     ogg_packet packet;
     for (int got; (got = ogg_stream_packetout(&reader.stream, &packet)) != 0;) {
@@ -70,6 +85,7 @@ ogg_packets read_ogg_packets(const std::vector<uint8_t>& bytes) {
   }
   if (skipped) out.damage.push_back("damaged Ogg data skipped (bytes that are no page, or a page with a wrong checksum)");
   if (gap) out.damage.push_back("Ogg pages are missing: the packets they held are lost");
+  if (unannounced) out.damage.push_back("Ogg pages of a stream that no beginning page announced are skipped");
   if (reader.sync.fill > reader.sync.returned) out.damage.push_back("the file ends inside an Ogg page");
   return out;
 }

@@ -164,6 +164,7 @@ wav_audio decode_ogg_file(const std::string& path, const std::vector<uint8_t>& b
   ogg_stream_setup ogg = open_ogg_stream(folder, bytes, decoder_settings{});
   for (const std::string& line : ogg.damage) std::fprintf(stderr, "zhost convert: %s: %s\n", path.c_str(), line.c_str());
   if (!ogg.stream) throw std::runtime_error(path + ": " + ogg.error);
+  if (!ogg.ended_early.empty()) throw std::runtime_error(path + ": " + ogg.ended_early);
   return decode_whole_stream(path, *ogg.stream);
 }
 

@@ -1,9 +1,12 @@
 // Files that opusenc makes from sox signals and from the speech recording, decoded by zhost
-// through the loaded plug-in, against opusdec --float (the same libopus): after the 312 samples
-// of pre-skip, which neither the module nor the stand-in drops, every sample agrees within
-// 1e-6, and each channel carries its own tone in its WAV place, 1 to 8 channels.
+// through the loaded plug-in, against opusdec --float (the same libopus): the stand-in drops the
+// header's pre-skip, ends at the last page's granule position and applies the output gain, so
+// both give the same length at lag 0, every sample within 1e-6, each channel carrying its own
+// tone in its WAV place, 1 to 8 channels; a header asking for -12 dB is decoded at that level.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <ostream>
 
 #include "rfc6716_module.h"
@@ -14,7 +17,6 @@ namespace {
 
 using namespace ogg_fixtures;
 
-constexpr uint32_t pre_skip = 312;
 constexpr double tolerance = 1e-6;
 
 struct opus_case {
@@ -63,12 +65,11 @@ TEST_P(OpusPeer, MatchesOpusdec) {
   const decoded peer = opusdec(dir + "/voice.opus", dir + "/peer.wav");
   ASSERT_EQ(peer.status, 0);
   ASSERT_FALSE(peer.samples.empty());
-  if (c.channels > 2) EXPECT_EQ(ours.channel_mask, peer.channel_mask) << "the WAV's speakers";
-  // The stand-in keeps the pre-skip and the last packet's padding; opusdec drops both.
-  ASSERT_GE(ours.samples.size(), pre_skip * c.channels + peer.samples.size());
-  size_t compared = 0;
-  EXPECT_LE(max_difference(ours.samples, pre_skip * c.channels, peer.samples, 0, &compared), tolerance);
-  EXPECT_EQ(compared, peer.samples.size());
+  if (c.channels > 2) {
+    EXPECT_EQ(ours.channel_mask, peer.channel_mask) << "the WAV's speakers";
+  }
+  ASSERT_EQ(ours.samples.size(), peer.samples.size());
+  EXPECT_LE(max_difference(ours.samples, 0, peer.samples, 0), tolerance);
 
   for (uint32_t ch = 0; ch < c.tones.size(); ++ch)
     EXPECT_EQ(dominant(ours.samples, c.channels, ch, c.tones, 48000), c.tones[ch]) << "channel " << ch;
@@ -76,6 +77,57 @@ TEST_P(OpusPeer, MatchesOpusdec) {
 
 INSTANTIATE_TEST_SUITE_P(Encoded, OpusPeer, ::testing::ValuesIn(opus_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The Ogg page CRC (polynomial 0x04C11DB7, no reflection, no final XOR) over a whole page.
+uint32_t ogg_crc(const uint8_t* page, size_t size) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= uint32_t{page[i]} << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// The output gain of the OpusHead (bytes 16-17 of the first page's packet, Q7.8 dB), with the
+// page's CRC made anew.
+void set_output_gain(std::vector<uint8_t>& file, int16_t gain_q8) {
+  const size_t segments = file.at(26);
+  size_t page_size = 27 + segments;
+  for (size_t i = 0; i < segments; ++i) page_size += file.at(27 + i);
+  uint8_t* head = file.data() + 27 + segments;
+  ASSERT_EQ(std::memcmp(head, "OpusHead", 8), 0);
+  head[16] = static_cast<uint8_t>(gain_q8);
+  head[17] = static_cast<uint8_t>(static_cast<uint16_t>(gain_q8) >> 8);
+  std::memset(file.data() + 22, 0, 4);
+  const uint32_t crc = ogg_crc(file.data(), page_size);
+  for (int i = 0; i < 4; ++i) file[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+}
+
+TEST(OpusGain, AHeaderAskingForMinus12DbIsDecodedAtThatLevel) {
+  REQUIRE_OGG_TOOL("opusenc");
+  REQUIRE_OGG_TOOL("opusdec");
+  REQUIRE_OGG_TOOL("sox");
+  const std::string dir = work_dir("opus_gain");
+  ASSERT_FALSE(sox_wav(dir + "/in.wav", 48000, 2, 1, "sine 300-3000 sine 500 vol 0.5").empty());
+  ASSERT_TRUE(encode("opusenc --quiet", "", dir + "/in.wav", dir + "/plain.opus"));
+  std::vector<uint8_t> file = test_support::read_file(dir + "/plain.opus");
+  set_output_gain(file, -12 * 256);
+  ASSERT_TRUE(test_support::write_file(dir + "/quiet.opus", file));
+
+  const decoded plain = zhost_decode(dir + "/plain.opus", dir + "/plain.wav");
+  const decoded ours = zhost_decode(dir + "/quiet.opus", dir + "/ours.wav");
+  ASSERT_EQ(ours.status, 0) << ours.output;
+  const decoded peer = opusdec(dir + "/quiet.opus", dir + "/peer.wav");
+  ASSERT_EQ(peer.status, 0);
+  ASSERT_EQ(ours.samples.size(), peer.samples.size());
+  EXPECT_LE(max_difference(ours.samples, 0, peer.samples, 0), tolerance);
+  ASSERT_EQ(plain.samples.size(), ours.samples.size());
+  const double factor = std::pow(10.0, -12.0 / 20);
+  double worst = 0;
+  for (size_t i = 0; i < ours.samples.size(); ++i)
+    worst = std::max(worst, std::fabs(ours.samples[i] - plain.samples[i] * factor));
+  EXPECT_LE(worst, tolerance);
+}
 
 // opusenc's 5.1 header (family 1) read by the module with the player's six output channels.
 TEST(OpusSurround, MapAndTextFromTheFileHeader) {

@@ -97,8 +97,8 @@ TEST_F(OggRoad, TruncatedAndBitFlippedFilesDecodeSafely) {
   }
 }
 
-// The seek goes to the first packet of the page whose granule position reaches the time; the
-// output is the whole decode's from that packet on.
+// The seek goes to the first packet of the page whose granule position reaches the time (Opus:
+// the pre-skip counted in); the output is the whole decode's from that packet on.
 TEST_F(OggRoad, SeekByGranulePosition) {
   struct seek_case {
     const char* file;
@@ -114,7 +114,10 @@ TEST_F(OggRoad, SeekByGranulePosition) {
     const decoded sought = zhost_decode(dir + "/" + c.file, dir + "/sought.wav", "--seek-ms 1500");
     ASSERT_EQ(sought.status, 0) << sought.output;
     const std::vector<zhost::input_packet> packets = packets_of(dir + "/" + c.file);
-    const int64_t target = 1500 * c.rate / 1000;
+    ASSERT_GT(packets.size(), header_packets);
+    const std::vector<uint8_t>& head = packets.front().bytes;
+    const size_t lead = c.rate == 48000 ? size_t(head.at(10) | head.at(11) << 8) : 0;  // the Opus pre-skip
+    const int64_t target = 1500 * c.rate / 1000 + int64_t(lead);
     size_t page_start = header_packets;
     for (size_t i = header_packets; i < packets.size(); ++i) {
       if (packets[i].granule < 0) continue;
@@ -122,7 +125,7 @@ TEST_F(OggRoad, SeekByGranulePosition) {
       page_start = i + 1;
     }
     ASSERT_GT(page_start, header_packets);
-    const size_t skipped = (page_start - header_packets) * c.packet_frames * c.channels;
+    const size_t skipped = ((page_start - header_packets) * c.packet_frames - lead) * c.channels;
     ASSERT_LT(skipped, whole.samples.size());
     EXPECT_EQ(sought.samples.size(), whole.samples.size() - skipped);
     // The decoder history differs for a moment after the seek; later the two agree.
