@@ -130,9 +130,13 @@ ogg_stream_setup open_ogg_stream(plugin_folder& folder, const std::vector<uint8_
     if (start >= end) continue;  // a link whose packets are all lost
     const link_form form = form_of(parsed.packets[start]);
     if (k > 0 && (form.codec != first.codec || form.rate != first.rate || form.channels != first.channels)) {
-      setup.ended_early = "link " + std::to_string(k + 1) + " of the Ogg chain has " + std::to_string(form.rate) +
-                          " Hz and " + std::to_string(form.channels) + " channels where the first has " +
-                          std::to_string(first.rate) + " Hz and " + std::to_string(first.channels) +
+      const auto form_text = [](const link_form& f) {
+        return std::to_string(f.channels) + (f.channels == 1 ? " channel" : " channels") + " at " +
+               std::to_string(f.rate) + " Hz";
+      };
+      setup.ended_early = "link " + std::to_string(k + 1) + " of the Ogg chain " +
+                          (form.codec != first.codec ? std::string("is of another codec than the first")
+                                                     : "has " + form_text(form) + ", the first " + form_text(first)) +
                           ": the output ends before it";
       parsed.packets.resize(start);
       break;

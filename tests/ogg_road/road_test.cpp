@@ -1,6 +1,7 @@
 // zhost on Ogg files: streams it has no decoder for, files that are no Ogg at all, damaged pages,
 // truncated and bit-flipped files (which must decode without a sanitizer report), seeks by
-// granule position, two streams at once, and convert through a disk writer.
+// granule position, two streams at once, convert through a disk writer, chained links and pages
+// of streams that never began.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -160,6 +161,68 @@ TEST_F(OggRoad, ConvertThroughADiskWriter) {
   EXPECT_EQ(back.rate, 16000u);
   ASSERT_EQ(back.samples.size(), ours.samples.size());
   EXPECT_LE(max_difference(back.samples, 0, ours.samples, 0), 1.0 / 32768);
+}
+
+// Chained files: each link plays in turn, the decoder opened anew at its header, under new serial
+// numbers as opusdec plays them, and under one serial reused (which opusdec plays as a stream
+// with a hole) to the same samples; a link of another channel count ends the output before it.
+TEST_F(OggRoad, ChainedLinksPlayOneAfterAnother) {
+  if (!test_support::tool_available("opusdec")) GTEST_SKIP() << "opusdec is not installed";
+  ASSERT_FALSE(sox_wav(dir + "/second.wav", 48000, 2, 1.5, "sine 900 sine 300-3000 vol 0.5").empty());
+  ASSERT_FALSE(sox_wav(dir + "/mono.wav", 48000, 1, 0.5, "sine 440 vol 0.5").empty());
+  const auto opus = [&](const std::string& wav, int serial, const std::string& out) {
+    return encode("opusenc --quiet --serial " + std::to_string(serial), "", dir + "/" + wav, dir + "/" + out);
+  };
+  ASSERT_TRUE(opus("stereo.wav", 11, "a.opus"));
+  ASSERT_TRUE(opus("second.wav", 22, "b.opus"));
+  ASSERT_TRUE(opus("second.wav", 11, "b_same_serial.opus"));
+  ASSERT_TRUE(opus("mono.wav", 33, "mono.opus"));
+  const auto chain = [&](const std::string& first, const std::string& second, const std::string& out) {
+    std::vector<uint8_t> bytes = test_support::read_file(dir + "/" + first);
+    const std::vector<uint8_t> more = test_support::read_file(dir + "/" + second);
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    return test_support::write_file(dir + "/" + out, bytes);
+  };
+  ASSERT_TRUE(chain("a.opus", "b.opus", "two_serials.opus"));
+  ASSERT_TRUE(chain("a.opus", "b_same_serial.opus", "one_serial.opus"));
+  ASSERT_TRUE(chain("a.opus", "mono.opus", "other_count.opus"));
+
+  const decoded first = zhost_decode(dir + "/a.opus", dir + "/a.wav");
+  const decoded second = zhost_decode(dir + "/b.opus", dir + "/b.wav");
+  const decoded two = zhost_decode(dir + "/two_serials.opus", dir + "/two.wav");
+  ASSERT_EQ(two.status, 0) << two.output;
+  const decoded peer = opusdec(dir + "/two_serials.opus", dir + "/peer.wav");
+  ASSERT_EQ(peer.status, 0);
+  ASSERT_EQ(two.samples.size(), peer.samples.size());
+  EXPECT_EQ(two.samples.size(), first.samples.size() + second.samples.size());
+  EXPECT_LE(max_difference(two.samples, 0, peer.samples, 0), 1e-6);
+
+  const decoded one = zhost_decode(dir + "/one_serial.opus", dir + "/one.wav");
+  ASSERT_EQ(one.status, 0) << one.output;
+  EXPECT_EQ(one.samples, two.samples);
+
+  const decoded other = zhost_decode(dir + "/other_count.opus", dir + "/other.wav");
+  EXPECT_EQ(other.status, 1);
+  EXPECT_TRUE(has_line(other, "link 2 of the Ogg chain has 1 channel at 48000 Hz, the first 2 channels at 48000 Hz: "
+                              "the output ends before it")) << other.output;
+  EXPECT_EQ(other.samples, first.samples);
+}
+
+// Pages of a stream that no beginning page announced (its first page lost) are skipped with a line.
+TEST_F(OggRoad, PagesOfAnUnannouncedStreamAreSkippedWithALine) {
+  ASSERT_TRUE(encode("opusenc --quiet --serial 7", "", dir + "/voice.wav", dir + "/other.opus"));
+  std::vector<uint8_t> bytes = test_support::read_file(dir + "/music.opus");
+  std::vector<uint8_t> other = test_support::read_file(dir + "/other.opus");
+  // Without its first page (27 header bytes, the segment table and the segments).
+  size_t first_page = 27 + other.at(26);
+  for (size_t i = 0; i < other.at(26); ++i) first_page += other.at(27 + i);
+  bytes.insert(bytes.end(), other.begin() + long(first_page), other.end());
+  ASSERT_TRUE(test_support::write_file(dir + "/orphans.opus", bytes));
+  const decoded whole = zhost_decode(dir + "/music.opus", dir + "/whole.wav");
+  const decoded orphans = zhost_decode(dir + "/orphans.opus", dir + "/orphans.wav");
+  EXPECT_EQ(orphans.status, 1);
+  EXPECT_TRUE(has_line(orphans, "Ogg pages of a stream that no beginning page announced are skipped")) << orphans.output;
+  EXPECT_EQ(orphans.samples, whole.samples);
 }
 
 }  // namespace
