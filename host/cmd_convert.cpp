@@ -126,7 +126,7 @@ const zhost::cli::registrar convert_command{
      "  --numbered         name the output \"NN. Artist - Title\" in INPUT's folder (FLAC)\n"
      "  --passthrough      store an MP3 input's frames unchanged (writers that can, such as LAME)\n"
      "  --bass N, --treble N, --loudness   tone controls (0 to 100, centre 50) through the mixer\n"
-     "                     plug-in, with the start of the stream dropped as the equaliser delays it\n"
+     "                     plug-in; the output keeps the input's length and timing\n"
      "  writer options     the words of the writer's own option table, such as -oggv_br 160\n"
      "\n"
      "The writer receives the channels in the WAV order (L R C LFE BL BR SL SR). When it takes two\n"

@@ -107,6 +107,15 @@ bool deliver(decode_job& job, const void* data, size_t bytes, uint32_t rate, pcm
                          : job.writer.write_bytes(block.data(), block.size());
 }
 
+// At the stream's end, what the tone controls still hold.
+bool drain_mixer(decode_job& job) {
+  if (!job.mixer) return true;
+  const std::span<uint8_t> rest = job.mixer->drain();
+  if (rest.empty()) return true;
+  return job.mixer->format().is_float ? job.writer.write_samples(reinterpret_cast<const float*>(rest.data()), rest.size() / 4)
+                                      : job.writer.write_bytes(rest.data(), rest.size());
+}
+
 // One block of a WAV input.
 void wav_call(decode_job& job, const decode_options& options) {
   if (job.state == phase::first_frame) {
@@ -116,6 +125,7 @@ void wav_call(decode_job& job, const decode_options& options) {
   const wav_audio& wav = *job.wav;
   const uint64_t frames = std::min<uint64_t>(WAV_BLOCK_FRAMES, wav.frames() - job.next_frame);
   if (frames == 0) {
+    if (!drain_mixer(job)) stop_for_output(job);
     job.state = phase::done;
     return;
   }
@@ -191,7 +201,10 @@ void decode_call(decode_job& job, const decode_options& options) {
       return;
     }
   }
-  if (step.end) job.state = phase::done;
+  if (step.end) {
+    if (!drain_mixer(job)) return stop_for_output(job);
+    job.state = phase::done;
+  }
 }
 
 // One module call for the job, or a change of phase.

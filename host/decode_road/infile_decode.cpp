@@ -63,6 +63,11 @@ bool infile_decode::step() {
     stream_start_ = false;
   }
   if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return fail("cannot write " + request_.output);
+  if (read.end && mixer_) {
+    // What the tone controls still hold.
+    block = mixer_->drain();
+    if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return fail("cannot write " + request_.output);
+  }
   return !read.end;
 }
 

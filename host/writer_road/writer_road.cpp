@@ -1,5 +1,6 @@
 #include "writer_road/writer_road.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -118,6 +119,16 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
     if (block_frames == 0) block_frames = 1;
   }
 
+  // A block in the delivered form to the writer, in the form it asked for and no larger than
+  // its blocks (the tone controls hand back what they have ready, which may be more).
+  const auto write = [&](std::span<uint8_t> block) {
+    while (!block.empty()) {
+      const std::size_t frames = std::min(block.size() / delivered.frame_bytes(), block_frames);
+      const std::span<uint8_t> part = reduce_channels(block.first(frames * delivered.frame_bytes()), frames, delivered, target);
+      if (!part.empty()) writer.out_write(&output, part.data(), static_cast<uint32_t>(part.size()));
+      block = block.subspan(frames * delivered.frame_bytes());
+    }
+  };
   progress_meter progress(true, input.total_frames(), input.sample_rate());
   uint64_t delivered_frames = 0;
   bool first_block = true;
@@ -127,11 +138,11 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
     if (frames == 0) break;
     if (job.mixer) block = job.mixer->process(block, delivering.sample_rate(), delivered, first_block);
     first_block = false;
-    block = reduce_channels(block, block.size() / delivered.frame_bytes(), delivered, target);
-    if (!block.empty()) writer.out_write(&output, block.data(), static_cast<uint32_t>(block.size()));
+    write(block);
     progress.advance(frames);
     delivered_frames += frames;
   }
+  if (job.mixer) write(job.mixer->drain());
   if (delivery) *delivery = {delivered_frames, output.sample_rate};
   writer.out_close(&output);
   return 0;

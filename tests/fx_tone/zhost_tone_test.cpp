@@ -16,9 +16,6 @@ namespace fs = std::filesystem;
 using test_support::quoted;
 using test_support::run_command;
 
-// The mixer hands a stream back D = 12286 frames late and drops its first two 4096-frame blocks.
-constexpr int MIXED_LEAD = 12286 - 8192;
-
 class ZhostTone : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +44,7 @@ class ZhostTone : public ::testing::Test {
   }
 
   static void expect_band_gain(const std::string& mixed, const std::string& flat, int lo, int hi, double db) {
-    const double ratio = band_rms(mixed, MIXED_LEAD, lo, hi) / band_rms(flat, 0, lo, hi);
+    const double ratio = band_rms(mixed, 0, lo, hi) / band_rms(flat, 0, lo, hi);
     EXPECT_NEAR(20 * std::log10(ratio), db, 0.5) << lo << "-" << hi << " Hz";
   }
 
@@ -85,7 +82,7 @@ TEST_F(ZhostTone, ConvertTurnsTrebleDownBeforeTheWriter) {
   // Treble 25: band 9 (8372-11839 Hz) at setting 38, band 10 at 25; bass 0 mutes up to 87 Hz.
   expect_band_gain(path("down.wav"), path("in.wav"), 9000, 11000, 20 * std::log10(38 / 50.0));
   expect_band_gain(path("down.wav"), path("in.wav"), 13000, 16000, 20 * std::log10(25 / 50.0));
-  EXPECT_LT(band_rms(path("down.wav"), MIXED_LEAD, 20, 60) / band_rms(path("in.wav"), 0, 20, 60), 0.05);
+  EXPECT_LT(band_rms(path("down.wav"), 0, 20, 60) / band_rms(path("in.wav"), 0, 20, 60), 0.05);
 }
 
 TEST_F(ZhostTone, TrackerModuleThroughTheInfileRoadTurnsBassUp) {
