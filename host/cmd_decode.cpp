@@ -96,7 +96,7 @@ const cli::registrar decode_command{{
     "once emptied, and the restart or a seek is in_seek (total_frames the play time in ms that the\n"
     "file size and bit rate give), dec_clear and the record emptied. The tone controls:\n"
     "mixer_process_float (decoder output) or mixer_process_int (integer WAV input). Several INPUT\n"
-    "-o OUT pairs are decoded interleaved, one call per stream in turn.\n",
+    "-o OUT pairs are decoded one after another, each to its end, as a player plays a list.\n",
     run_decode,
 }};
 

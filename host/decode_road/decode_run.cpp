@@ -380,15 +380,9 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
     const int32_t opened = job->stream->open();
     if (opened != MODULE_OK) fail(*job, "dec_open returned " + std::to_string(opened));
   }
-  for (bool busy = true; busy;) {
-    busy = false;
-    for (auto& job : jobs) {
-      if (job->state == phase::done) continue;
-      advance(*job, options);
-      busy = true;
-      if (mixer) break;  // one stream at a time through the one equaliser
-    }
-  }
+  // As a player plays a list: each input to its end before the next.
+  for (auto& job : jobs)
+    while (job->state != phase::done) advance(*job, options);
   int status = 0;
   for (auto& job : jobs) {
     if (job->infile && !job->infile->finish()) job->failed = true;

@@ -1,8 +1,7 @@
 // zhost decode's road: each input through the decoder module whose codec_list holds its
 // codec, into a float WAV (or raw f32le, or the compressed frames in pass-through); a WAV input
 // is played as it is stored, into a WAV (or raw samples) of its own format. Several inputs are
-// decoded interleaved, one module call per stream in turn; with the tone controls they are
-// played one after another, since the mixer functions share one equaliser.
+// decoded one after another, each to its end, as a player plays a list.
 #ifndef ZHOST_DECODE_RUN_H
 #define ZHOST_DECODE_RUN_H
 

@@ -224,7 +224,7 @@ TEST(Interleaving, TwoStreamsDecodedCallByCallMatchTheirSoloDecodes) {
   EXPECT_TRUE(out_a == expect_a);
   EXPECT_TRUE(out_b == expect_b);
 
-  // The stand-in interleaves INPUT -o OUT pairs the same way.
+  // The stand-in decodes INPUT -o OUT pairs one after the other, each as it decodes alone.
   if (zhost_ready()) {
     const std::string oa = a.path + ".pair.wav", ob = b.path + ".pair.wav";
     ASSERT_EQ(run_command(quoted(zhost_path()) + " decode " + quoted(a.path) + " -o " + quoted(oa) + " " +

@@ -196,6 +196,21 @@ TEST_F(TrackerZhost, RealModulesMatchFfmpegsTrackerEngine) {
   }
 }
 
+// Two modules decoded side by side are played one after the other, each to its end: each comes
+// out as it does alone (libmodplug keeps one noise-reduction state for the whole process, so two
+// renders taking turns would spoil each other).
+TEST_F(TrackerZhost, ModulesDecodedSideBySideComeOutAsEachAlone) {
+  SKIP_WITHOUT_MATERIAL("material/modules");
+  const std::string it = (modules_dir / "biniax-common02.it").string();
+  const std::string s3m = (modules_dir / "monsterz-music.s3m").string();
+  ASSERT_EQ(decode(it, "it_solo.wav").status, 0);
+  ASSERT_EQ(decode(s3m, "s3m_solo.wav").status, 0);
+  const command_result both = decode(it, "it_pair.wav", quoted(s3m) + " -o s3m_pair.wav");
+  ASSERT_EQ(both.status, 0) << both.output;
+  EXPECT_TRUE(test_support::read_file(path("it_pair.wav")) == test_support::read_file(path("it_solo.wav")));
+  EXPECT_TRUE(test_support::read_file(path("s3m_pair.wav")) == test_support::read_file(path("s3m_solo.wav")));
+}
+
 TEST_F(TrackerZhost, ConvertHandsTheTitleToTheWriter) {
   if (!fs::exists(fs::path(ZINTARO_PLUGIN_DIR) / "enc_lossless.so")) GTEST_SKIP() << "enc_lossless is not built";
   if (!test_support::tool_available("flac") || !test_support::tool_available("metaflac"))
