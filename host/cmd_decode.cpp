@@ -94,7 +94,8 @@ const cli::registrar decode_command{{
     "format text and title on stderr; an infile that hands a stream (codec_id set by in_open) shares\n"
     "the stream record with the decoder of that codec, in_read before each call refilling it only\n"
     "once emptied, and the restart or a seek is in_seek (total_frames the play time in ms that the\n"
-    "file size and bit rate give), dec_clear and the record emptied. The tone controls:\n"
+    "file size gives at the bytes per second of the stream's frames, frame_bytes for pcm_block\n"
+    "samples, or else at its bit rate), dec_clear and the record emptied. The tone controls:\n"
     "mixer_process_float (decoder output) or mixer_process_int (integer WAV input). Several INPUT\n"
     "-o OUT pairs are decoded one after another, each to its end, as a player plays a list.\n",
     run_decode,

@@ -397,9 +397,14 @@ bool decoder_stream::offer_infile_bytes() {
 
 // The player's seek: in_seek, dec_clear, and its own stream_record emptied, since the infile
 // refills only an empty one. The position scale is the play time in ms at the stream's bit rate.
+// The play time comes from the bytes a second of the stream takes in the file: a frame's bytes
+// (frame_bytes) for its pcm_block samples where the decoder reported both, which also holds for a
+// stream packed in 14-bit words (16/14 of the bytes its bit rate gives); else the bit rate.
 bool decoder_stream::seek_infile(uint64_t ms, uint32_t flags) {
-  const int64_t file_size = infile_->info().file_size;
-  const uint64_t play_ms = audio_.bitrate_kbps ? uint64_t(std::max<int64_t>(file_size, 0)) * 8 / audio_.bitrate_kbps : 0;
+  const auto file_size = static_cast<uint64_t>(std::max<int64_t>(infile_->info().file_size, 0));
+  uint64_t play_ms = audio_.bitrate_kbps ? file_size * 8 / audio_.bitrate_kbps : 0;
+  if (stream_.frame_bytes != 0 && audio_.pcm_block != 0 && audio_.sample_rate != 0)
+    play_ms = file_size * 1000 * audio_.pcm_block / (uint64_t{stream_.frame_bytes} * audio_.sample_rate);
   if (ms != 0 && play_ms == 0) return false;
   const auto total_frames = static_cast<int32_t>(std::clamp<uint64_t>(play_ms, 1, INT32_MAX));
   if (!infile_->seek(static_cast<int32_t>(std::min<uint64_t>(ms, INT32_MAX)), total_frames)) return false;

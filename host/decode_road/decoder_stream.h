@@ -109,9 +109,11 @@ class decoder_stream {
   bool byte_position_for_ms(uint64_t ms, uint64_t* position) const;
   // dec_clear(0) and input from a time: byte input from the byte its bit rate gives (false
   // when it is unknown); packet input, once the header packets are handed over, from the first
-  // packet of the page whose granule position reaches it at the stream's sample rate; infile
-  // input from frame MS of total_frames = the play time in ms that the file's size and the
-  // stream's bit rate give (false when the bit rate is unknown or in_seek failed).
+  // packet of the first link's page whose granule position reaches it at the stream's sample
+  // rate (the lead to be trimmed counted in); infile
+  // input from frame MS of total_frames = the play time in ms that the file's size gives at the
+  // bytes per second of the stream's frames, or at its bit rate (false when neither is known or
+  // in_seek failed).
   bool seek_to_ms(uint64_t ms);
   decode_step decode();
   // dec_set_analyzer / dec_set_equalizer, while the stream is open; false when the table has

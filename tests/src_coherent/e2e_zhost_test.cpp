@@ -177,6 +177,48 @@ TEST_F(CoherentZhost, ChannelModeTakesTheFrontLeftOrTheMix) {
   EXPECT_LE(worst, 1.0 / 32768);
 }
 
+// The same stream in 14-bit words (the CD form: each 16-bit word holds 14 bits of the stream,
+// sign-extended, little-endian): the file is 16/14 larger, and a seek still lands on the frame
+// that the 16-bit file's seek lands on.
+std::vector<uint8_t> in_14_bit_words(const std::vector<uint8_t>& stream) {
+  std::vector<uint8_t> packed;
+  uint32_t bits = 0;
+  int held = 0;
+  const auto put = [&](uint32_t word) {
+    if (word & 0x2000) word |= 0xC000;
+    packed.push_back(uint8_t(word));
+    packed.push_back(uint8_t(word >> 8));
+  };
+  for (const uint8_t byte : stream) {
+    bits = bits << 8 | byte;
+    held += 8;
+    if (held >= 14) {
+      held -= 14;
+      put((bits >> held) & 0x3FFF);
+    }
+  }
+  if (held > 0) put((bits << (14 - held)) & 0x3FFF);
+  return packed;
+}
+
+TEST_F(CoherentZhost, ASeekInA14BitStreamLandsWhereThe16BitOneDoes) {
+  // Frames of 2016 bytes, a multiple of 7, repack into whole 14-bit words.
+  const fixture_kind cd_form{"cd_form", "stereo", 48000, "1512k", 2};
+  const std::string input = make_dts(cd_form, 3.0);
+  ASSERT_FALSE(input.empty());
+  ASSERT_TRUE(test_support::write_file(path("words14.dts"), in_14_bit_words(test_support::read_file(input))));
+  ASSERT_EQ(decode(path("words14.dts"), "whole14.wav").status, 0);
+  ASSERT_EQ(decode(input, "whole16.wav").status, 0);
+  EXPECT_EQ(sox_samples(path("whole14.wav")), sox_samples(path("whole16.wav")));
+  for (const char* ms : {"1000", "2000"}) {
+    SCOPED_TRACE(ms);
+    ASSERT_EQ(decode(input, "seek16.wav", std::string("--seek-ms ") + ms).status, 0);
+    ASSERT_EQ(decode(path("words14.dts"), "seek14.wav", std::string("--seek-ms ") + ms).status, 0);
+    const size_t frames16 = sox_samples(path("seek16.wav")).size() / 2, frames14 = sox_samples(path("seek14.wav")).size() / 2;
+    EXPECT_LE(frames14 > frames16 ? frames14 - frames16 : frames16 - frames14, frame_samples);
+  }
+}
+
 // The writers receive the WAV order that zhost decode writes: each channel of the FLAC and the
 // WavPack file is the one of the decoded WAV (checked against ffmpeg above).
 TEST_F(CoherentZhost, ConvertHandsTheDecodedStreamToTheWritersInTheWavOrder) {
