@@ -40,7 +40,11 @@ bool infile_decode::start() {
   if (options_.seek_ms && !stream_->seek_ms(*options_.seek_ms))
     return fail("the module reports no play time, so no seek position");
   const output_form form = options_.raw ? output_form::raw_bytes : output_form::integer_wav;
-  if (!writer_.open(request_.output, form, audio.sample_rate, stream_->output_channels(), stream_->bytes_per_sample() * 8))
+  const uint32_t mode = options_.decoder.channel_mode;
+  if (stream_->output_channels() > 1 && (mode == 0 || mode == 2))
+    reduction_ = mode == 0 ? channel_reduction::first_channels : channel_reduction::mix_down;
+  const uint32_t channels = reduction_ ? 1 : stream_->output_channels();
+  if (!writer_.open(request_.output, form, audio.sample_rate, channels, stream_->bytes_per_sample() * 8))
     return fail("cannot create " + request_.output);
   return true;
 }
@@ -55,10 +59,17 @@ bool infile_decode::step() {
   if (read.result != MODULE_OK && read.result != MODULE_ERR_NO_DATA)
     return fail("in_read returned " + std::to_string(read.result));
   std::span<const uint8_t> block(static_cast<const uint8_t*>(read.data), read.bytes);
+  pcm_layout layout;
+  layout.channels = stream_->output_channels();
+  layout.bits = stream_->bytes_per_sample() * 8;
+  if (reduction_ && layout.frame_bytes() != 0) {
+    reduced_.assign(block.begin(), block.end());
+    pcm_layout mono = layout;
+    mono.channels = 1;
+    block = reduce_channels(reduced_, reduced_.size() / layout.frame_bytes(), layout, mono, *reduction_);
+    layout = mono;
+  }
   if (mixer_ && read.bytes != 0) {
-    pcm_layout layout;
-    layout.channels = stream_->output_channels();
-    layout.bits = stream_->bytes_per_sample() * 8;
     block = mixer_->process(block, stream_->audio().sample_rate, layout, stream_start_);
     stream_start_ = false;
   }

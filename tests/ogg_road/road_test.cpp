@@ -164,8 +164,9 @@ TEST_F(OggRoad, ConvertThroughADiskWriter) {
 }
 
 // Chained files: each link plays in turn, the decoder opened anew at its header, under new serial
-// numbers as opusdec plays them, and under one serial reused (which opusdec plays as a stream
-// with a hole) to the same samples; a link of another channel count ends the output before it.
+// numbers as opusdec plays them, and under one serial reused to the same samples (opusdec plays
+// that as one stream with a hole, and agrees once its decoder has settled into the second link);
+// a link of another channel count ends the output before it.
 TEST_F(OggRoad, ChainedLinksPlayOneAfterAnother) {
   if (!test_support::tool_available("opusdec")) GTEST_SKIP() << "opusdec is not installed";
   ASSERT_FALSE(sox_wav(dir + "/second.wav", 48000, 2, 1.5, "sine 900 sine 300-3000 vol 0.5").empty());
@@ -200,6 +201,15 @@ TEST_F(OggRoad, ChainedLinksPlayOneAfterAnother) {
   const decoded one = zhost_decode(dir + "/one_serial.opus", dir + "/one.wav");
   ASSERT_EQ(one.status, 0) << one.output;
   EXPECT_EQ(one.samples, two.samples);
+  // opusdec goes on with the first link's decoder there, which settles within a third of a second.
+  const decoded peer_one = opusdec(dir + "/one_serial.opus", dir + "/peer_one.wav");
+  ASSERT_EQ(peer_one.status, 0);
+  ASSERT_EQ(one.samples.size(), peer_one.samples.size());
+  const size_t settled = first.samples.size() + 48000 / 2 * 2;
+  EXPECT_LE(max_difference(one.samples, settled, peer_one.samples, settled), 1e-6);
+  EXPECT_LE(max_difference(std::vector<float>(one.samples.begin(), one.samples.begin() + long(first.samples.size())), 0,
+                           peer_one.samples, 0),
+            1e-6);
 
   const decoded other = zhost_decode(dir + "/other_count.opus", dir + "/other.wav");
   EXPECT_EQ(other.status, 1);

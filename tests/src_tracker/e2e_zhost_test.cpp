@@ -127,6 +127,24 @@ TEST_F(TrackerZhost, GeneratedModulesDecodeToA16BitWavWithTheirFormatAndTitle) {
   }
 }
 
+// The infile has no channel mode of its own, so the road applies the player's: 0 the left
+// channel, 2 the mean of the two (rounded to 16 bits).
+TEST_F(TrackerZhost, ChannelModeTakesTheLeftChannelOrTheMeanOfBoth) {
+  const std::string input = write_fixture(tracker_fixtures::all_fixtures[2]);
+  ASSERT_EQ(decode(input, "both.wav").status, 0);
+  ASSERT_EQ(decode(input, "left.wav", "--channel-mode 0").status, 0);
+  ASSERT_EQ(decode(input, "mix.wav", "--channel-mode 2").status, 0);
+  EXPECT_EQ(soxi("-c", path("left.wav")), "1\n");
+  const std::vector<int16_t> both = sox_samples(path("both.wav")), left = sox_samples(path("left.wav")),
+                             mix = sox_samples(path("mix.wav"));
+  ASSERT_EQ(left.size() * 2, both.size());
+  ASSERT_EQ(mix.size() * 2, both.size());
+  for (size_t i = 0; i < left.size(); ++i) {
+    ASSERT_EQ(left[i], both[2 * i]) << "frame " << i;
+    ASSERT_EQ(mix[i], int16_t(std::nearbyint((both[2 * i] + both[2 * i + 1]) / 2.0))) << "frame " << i;
+  }
+}
+
 std::vector<int16_t> direct_render(const std::vector<uint8_t>& file, int seek_ms) {
   std::vector<int16_t> samples;
   tracker_fixtures::direct_render(file, seek_ms, [&](const int16_t* block, size_t count) {
