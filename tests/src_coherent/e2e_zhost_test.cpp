@@ -28,6 +28,7 @@ const std::vector<uint8_t> mono_map{CHANNEL_FRONT_LEFT};
 const std::vector<uint8_t> stereo_map{CHANNEL_FRONT_LEFT, CHANNEL_FRONT_RIGHT};
 const std::vector<uint8_t> surround_map{CHANNEL_FRONT_LEFT, CHANNEL_FRONT_RIGHT, CHANNEL_FRONT_CENTRE,
                                         CHANNEL_LFE,        CHANNEL_SIDE_LEFT,   CHANNEL_SIDE_RIGHT};
+const std::vector<uint8_t> quad_map{CHANNEL_FRONT_LEFT, CHANNEL_FRONT_RIGHT, CHANNEL_SIDE_LEFT, CHANNEL_SIDE_RIGHT};
 
 class CoherentZhost : public ::testing::Test {
  protected:
@@ -98,11 +99,11 @@ TEST_P(CoherentDecode, GivesFfmpegsPcmFromTheSecondFrameOnEachChannelWhereFfmpeg
   EXPECT_EQ(soxi("-e", path("out.wav")), "Floating Point PCM\n");
 
   if (c.map->size() > 2) {
-    // WAVE_FORMAT_EXTENSIBLE with the mask of L R C LFE SL SR.
+    // WAVE_FORMAT_EXTENSIBLE with the mask of L R C LFE SL SR, or L R SL SR.
     const std::vector<uint8_t> header = test_support::read_file(path("out.wav"));
     ASSERT_GT(header.size(), 44u);
     EXPECT_EQ(header[20] | header[21] << 8, 0xFFFE);
-    EXPECT_EQ(header[40] | header[41] << 8, 0x60F);
+    EXPECT_EQ(header[40] | header[41] << 8, c.map->size() == 6 ? 0x60F : 0x603);
   }
   const std::vector<float> ours = sox_samples(path("out.wav"));
   const std::vector<float> reference = reference_pcm(input);
@@ -113,7 +114,8 @@ TEST_P(CoherentDecode, GivesFfmpegsPcmFromTheSecondFrameOnEachChannelWhereFfmpeg
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CoherentDecode,
-                         ::testing::Values(decode_case{&surround, &surround_map}, decode_case{&stereo, &stereo_map},
+                         ::testing::Values(decode_case{&surround, &surround_map}, decode_case{&quad, &quad_map},
+                                           decode_case{&stereo, &stereo_map},
                                            decode_case{&mono, &mono_map}),
                          [](const auto& info) { return std::string(info.param.kind->name); });
 
