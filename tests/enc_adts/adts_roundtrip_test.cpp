@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/wav_reader.h"
-#include "enc_adts/adts_test_support.h"
 #include "writer/convert_folder.h"
 #include "support/shell_files.h"
 
@@ -92,7 +91,6 @@ long encoder_delay(const zhost::wav_audio& input, const zhost::wav_audio& output
 }
 
 TEST_F(AdtsRoundTrip, EveryChannelLayoutDecodesToTheInputAtItsRate) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   const struct {
     const char* sox_format;
     unsigned channels;
@@ -138,10 +136,11 @@ TEST_F(AdtsRoundTrip, EveryChannelLayoutDecodesToTheInputAtItsRate) {
   }
 }
 
-// The faac tool drives the same library from the same 16-bit samples; told to allow mid/side
-// coding as the writer does (its own default is intensity stereo), it writes the same bytes.
+// The faac tool drives Debian's library from the same 16-bit samples; told to allow mid/side
+// coding as the writer does (its own default is intensity stereo), it writes the same bytes where
+// the plug-in links that library too. The 32-bit plug-in carries libfaac 1.31 built from source:
+// there the same settings give about the same size.
 TEST_F(AdtsRoundTrip, FilesAreTheFaacToolsOwnForTheSameSettings) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   if (!tool_available("faac")) GTEST_SKIP() << "faac not installed";
   make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", "2.2 sine 150-4000 pinknoise vol 0.5");
   make_wav("MONO.WAV", "-r 48000 -c 1 -b 16", "1.6 sine 3000-200 brownnoise vol 0.5");
@@ -165,13 +164,17 @@ TEST_F(AdtsRoundTrip, FilesAreTheFaacToolsOwnForTheSameSettings) {
     const auto run = convert(input + " --writer FAAC " + c.writer_options);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<uint8_t> ours = read_file((dir / (std::string(c.input) + ".AAC")).string());
+    const std::vector<uint8_t> peers = read_file((dir / "PEER.AAC").string());
     EXPECT_FALSE(ours.empty());
-    EXPECT_TRUE(ours == read_file((dir / "PEER.AAC").string()));
+#if ZINTARO_FAAC_FROM_SOURCE
+    EXPECT_NEAR(static_cast<double>(ours.size()) / static_cast<double>(peers.size()), 1.0, 0.1);
+#else
+    EXPECT_TRUE(ours == peers);
+#endif
   }
 }
 
 TEST_F(AdtsRoundTrip, RawFramesCarryNoSyncWordAndAboutTheSameBytes) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", "2 sine 150-4000 pinknoise vol 0.5");
   ASSERT_EQ(convert("SONG.WAV --writer FAAC").status, 0);
   const std::vector<uint8_t> adts = read_file((dir / "SONG.AAC").string());
@@ -188,7 +191,6 @@ TEST_F(AdtsRoundTrip, RawFramesCarryNoSyncWordAndAboutTheSameBytes) {
 }
 
 TEST_F(AdtsRoundTrip, AverageBitrateFollowsTheBitrateOption) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", "4 sine 150-4000 pinknoise vol 0.5");
   const struct {
     const char* options;
@@ -204,7 +206,6 @@ TEST_F(AdtsRoundTrip, AverageBitrateFollowsTheBitrateOption) {
 }
 
 TEST_F(AdtsRoundTrip, CutOffOptionEmptiesTheBandAboveIt) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   make_wav("NOISE.WAV", "-r 44100 -c 2 -b 16", "3 whitenoise vol 0.5");
   const auto high_band_rms = [this](const std::string& options) {
     const auto run = convert("NOISE.WAV --writer FAAC -faac_br 192 " + options);
