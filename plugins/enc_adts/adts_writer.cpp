@@ -39,9 +39,9 @@ faacEncHandle encoder_of(const adts_writer_state& state) { return static_cast<fa
 int encode_into_file(adts_writer_state& state, float* samples, uint32_t count) {
   const int produced = faacEncEncode(encoder_of(state), reinterpret_cast<int32_t*>(samples), count,
                                      state.output_buffer, state.max_output_bytes);
-  if (count > 0) ++state.frames_in_library;
+  if (count > 0) ++state.frames_in;
   if (produced > 0) {
-    --state.frames_in_library;
+    ++state.frames_out;
     writer_file_write(state.file_handle, state.output_buffer, static_cast<uint32_t>(produced));
   }
   return produced;
@@ -130,9 +130,11 @@ int32_t adts_writer_open(aui* output) {
     return -1;
   }
 
+  // The silence is owed nothing back: the drain at the close counts the music's frames only.
   std::memset(state->sample_buffer, 0, state->input_samples * sizeof(float));
   for (uint32_t frame = frames_lost_at_start(); frame > 0; --frame)
     encode_into_file(*state, state->sample_buffer, state->input_samples);
+  state->frames_in = state->frames_out = 0;
 
   writer_request_format(output, SAMPLE_FORMAT_FLOAT, 16);
   return 0;
@@ -160,14 +162,16 @@ void adts_writer_close(aui* output) {
   auto* state = writer_state<adts_writer_state>(output);
   if (state == nullptr) return;
   if (state->encoder != nullptr && state->file_handle != 0) {
-    // The held rest, fewer than one call's worth, then empty calls until the library's delayed
-    // frames are all out. It answers its first calls with nothing while it fills its look-ahead,
-    // empty ones too, so nothing back means the end only once every frame handed in has come out.
+    // The held rest, fewer than one call's worth, then empty calls until every frame handed in
+    // has come back, and the one after it that completes the last (each frame's transform
+    // overlaps the next). The library answers its first calls with nothing while it fills its
+    // look-ahead, empty ones too, so an empty answer ends the drain only once the frames are out.
     encode_into_file(*state, state->sample_buffer, state->samples_held);
     state->samples_held = 0;
-    for (uint32_t call = 0; call < MOST_DRAIN_CALLS; ++call) {
+    for (uint32_t call = 0; call < MOST_DRAIN_CALLS && state->frames_in > 0 && state->frames_out <= state->frames_in;
+         ++call) {
       const int produced = encode_into_file(*state, nullptr, 0);
-      if (produced < 0 || (produced == 0 && state->frames_in_library <= 0)) break;
+      if (produced < 0 || (produced == 0 && state->frames_out >= state->frames_in)) break;
     }
   }
   if (state->encoder != nullptr) faacEncClose(encoder_of(*state));

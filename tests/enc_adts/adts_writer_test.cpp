@@ -347,9 +347,13 @@ TEST_F(AdtsWriter, EachCallsWorthMakesOneEncoderCallAndTheCloseDrainsTheLibrary)
   output_table.out_close(&fixture.output);
   ASSERT_GE(encode_calls.size(), 4u);
   EXPECT_EQ(encode_calls[2].samples, per_call / 2) << "the held half goes first";
-  for (std::size_t i = 3; i < encode_calls.size(); ++i) EXPECT_EQ(encode_calls[i].samples, 0u);
-  for (std::size_t i = 3; i + 1 < encode_calls.size(); ++i) EXPECT_GT(encode_calls[i].result, 0);
-  EXPECT_LE(encode_calls.back().result, 0) << "drained until the library gives nothing more";
+  std::size_t given_back = 0;
+  for (const auto& call : encode_calls) given_back += call.result > 0;
+  for (std::size_t i = 3; i < encode_calls.size(); ++i) {
+    EXPECT_EQ(encode_calls[i].samples, 0u);
+    EXPECT_GT(encode_calls[i].result, 0) << "drained while the library had frames to give";
+  }
+  EXPECT_EQ(given_back, 4u) << "the three frames handed in, and the one that completes the last";
   EXPECT_FALSE(host->file("SONG.AAC").empty());
   EXPECT_EQ(fixture.output.module_data, nullptr);
   EXPECT_EQ(host->closes, 1);
@@ -372,9 +376,7 @@ TEST_F(AdtsWriter, ShortInputsAreDrainedUntilEveryFrameIsOut) {
     std::size_t fed = 0, given_back = 0;
     for (const auto& call : encode_calls) fed += call.samples > 0, given_back += call.result > 0;
     EXPECT_EQ(fed, (frames + 1023) / 1024);
-    EXPECT_GT(given_back, fed) << "every frame handed in, and the look-ahead's tail";
-    EXPECT_LE(encode_calls.back().result, 0);
-    EXPECT_LE(encode_calls.size(), fed + 16) << "the drain is bounded";
+    EXPECT_EQ(given_back, fed + 1) << "every frame handed in, and the one that completes the last";
   }
 }
 
