@@ -35,7 +35,8 @@ extern "C" int __wrap_faacEncEncode(faacEncHandle encoder, int32_t* input, unsig
                                     unsigned char* output, unsigned int output_size) {
   const auto* floats = reinterpret_cast<const float*>(input);
   bool within = true;
-  for (unsigned i = 0; i < samples; ++i) within = within && std::isfinite(floats[i]) && std::fabs(floats[i]) <= 32768.0f;
+  for (unsigned i = 0; i < samples; ++i)
+    within = within && std::isfinite(floats[i]) && std::fabs(floats[i]) <= 32768.0f;
   const int result = __real_faacEncEncode(encoder, input, samples, output, output_size);
   encode_calls.push_back({samples, result, within});
   return result;
