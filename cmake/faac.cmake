@@ -1,7 +1,7 @@
 # libfaac for the AAC writer. The 64-bit trees link Debian's. Debian's i386 build cannot encode (its
-# SSE2 quantiser stores aligned into a stack array that i386 aligns to 4 bytes), so the 32-bit tree
-# compiles the library from the faac source package that tools/install-deps.sh unpacks, without
-# SSE2 (the quantiser then takes its scalar path), into a static library that enc_adts.so carries.
+# hand-written SSE2 quantiser stores aligned into a stack array that i386 aligns to 4 bytes), so
+# the 32-bit tree compiles the library from the faac source package that tools/install-deps.sh
+# unpacks, without that code path, into a static library that enc_adts.so carries.
 set(ZINTARO_FAAC_SOURCE_DIR /usr/local/src/faac-1.31.1+dfsg CACHE PATH
     "The faac source package that the 32-bit tree compiles libfaac from (tools/install-deps.sh unpacks it)")
 
@@ -35,10 +35,12 @@ function(zintaro_build_faac source_dir)
   file(GLOB sources ${source_dir}/libfaac/*.c)
   add_library(zintaro_faac STATIC ${sources})
   target_compile_definitions(zintaro_faac PRIVATE PACKAGE_VERSION="${version}")
-  get_target_property(options zintaro_faac COMPILE_OPTIONS)
-  list(REMOVE_ITEM options -msse2 -mfpmath=sse)
+  # The quantiser's SSE2 path is compiled only where __SSE2__ is defined; without it the quantiser
+  # takes its scalar path. The rest keeps the tree's SSE arithmetic: the files come out the same
+  # as with x87 arithmetic throughout, in about 70 % of the time.
+  set_source_files_properties(${source_dir}/libfaac/quantize.c PROPERTIES COMPILE_OPTIONS -U__SSE2__)
   # Someone else's code: its warnings are not ours to read in every build log.
-  set_target_properties(zintaro_faac PROPERTIES COMPILE_OPTIONS "${options};-w")
+  target_compile_options(zintaro_faac PRIVATE -w)
   target_include_directories(zintaro_faac SYSTEM PUBLIC ${source_dir}/include)
   target_link_libraries(zintaro_faac PRIVATE m)
   target_compile_definitions(zintaro_faac PUBLIC ZINTARO_FAAC_FROM_SOURCE=1)
