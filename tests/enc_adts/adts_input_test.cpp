@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/wav_writer.h"
 #include "enc_adts/adts_roundtrip.h"
 #include "enc_adts/adts_test_support.h"
+#include "formats/wav_writer.h"
 
 namespace zintaro::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/wav_reader.h"
+#include "formats/wav_reader.h"
 #include "support/shell_files.h"
 #include "writer/convert_folder.h"
 
