@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/wav_reader.h"
 #include "enc_adts/adts_test_support.h"
-#include "writer/convert_folder.h"
+#include "formats/wav_reader.h"
 #include "support/shell_files.h"
+#include "writer/convert_folder.h"
 
 namespace zintaro::test {
 namespace {
