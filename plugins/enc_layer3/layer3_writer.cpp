@@ -6,9 +6,9 @@
 
 #include "common/writer_open.h"
 #include "common/writer_services.h"
+#include "layer3_buffer_size.h"
 #include "layer3_info_tag.h"
 #include "layer3_options.h"
-#include "layer3_buffer_size.h"
 
 namespace zintaro::layer3 {
 
