@@ -37,7 +37,7 @@ bench_smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b 
 bench_compare() {
   local plugin="" peer="" seconds
   for _ in 1 2 3 4 5; do
-    # A failed run ends the bench here (its exit inside $(...) would not).
+    # A failed run ends the bench here: its error inside $(...) would only end the subshell.
     seconds=$(bench_seconds "${plugin_command[@]}") || exit 1
     plugin=$(bench_smaller "$plugin" "$seconds")
     seconds=$(bench_seconds "${peer_command[@]}") || exit 1
