@@ -130,6 +130,8 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
     }
   };
   progress_meter progress(true, input.total_frames(), input.sample_rate());
+  // A writer's only way to tell of a fault once it is writing is a host_message line.
+  const unsigned lines_before_writing = message_lines_shown();
   uint64_t delivered_frames = 0;
   bool first_block = true;
   for (;;) {
@@ -145,6 +147,11 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   if (job.mixer) write(job.mixer->drain());
   if (delivery) *delivery = {delivered_frames, output.sample_rate};
   writer.out_close(&output);
+  if (message_lines_shown() != lines_before_writing) {
+    std::fprintf(stderr, "zhost convert: %s reported a fault while writing; its file may be incomplete\n",
+                 job.writer_name.c_str());
+    return 1;
+  }
   return 0;
 }
 
