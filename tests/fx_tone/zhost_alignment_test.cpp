@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/shell_files.h"
+#include "support/writer_peers.h"
 
 namespace {
 
@@ -124,19 +125,13 @@ TEST_F(ZhostToneAlignment, DecodeKeepsLengthAndTiming) {
 // decode (the writer takes floats, which the integer decode rounded to 16 bits, so the encoder's
 // choices differ a little).
 TEST_F(ZhostToneAlignment, ConvertKeepsLengthAndTimingThroughEachWriter) {
+  // The largest difference each writer's file may show: none for the lossless ones.
   const struct {
-    const char* writer;
-    const char* plugin;
-    const char* tool;
-    const char* extension;
-    const char* back;
+    const test_support::writer_peer& peer;
     double tolerance;
-  } writers[] = {{"FLAC", "enc_lossless", "flac", ".FLA", "flac -s -d -f -o ", 0},
-                 {"WAVP", "enc_hybrid", "wvunpack", ".WV", "wvunpack -q -y -o ", 0},
-                 {"OGGV", "enc_vorbis", "oggdec", ".OGG", "oggdec -Q -o ", 0.02}};
-  for (const auto& w : writers) {
-    if (!fs::exists(fs::path(ZINTARO_PLUGIN_DIR) / (std::string(w.plugin) + ".so")) || !test_support::tool_available(w.tool))
-      continue;
+  } writers[] = {{test_support::flac_peer, 0}, {test_support::wavpack_peer, 0}, {test_support::vorbis_peer, 0.02}};
+  for (const auto& [w, tolerance] : writers) {
+    if (!w.ready()) continue;
     for (const char* controls : {"--loudness", "--bass 80"}) {
       SCOPED_TRACE(std::string(w.writer) + " " + controls);
       ASSERT_EQ(zhost("decode IN16.WAV -o MIXED.WAV " + std::string(controls)).status, 0);
@@ -145,13 +140,13 @@ TEST_F(ZhostToneAlignment, ConvertKeepsLengthAndTimingThroughEachWriter) {
       const auto flat = zhost("convert MIXED.WAV --force --writer " + std::string(w.writer));
       ASSERT_EQ(flat.status, 0) << flat.output;
       const std::string back = path("back.wav"), reference = path("reference.wav");
-      ASSERT_EQ(run_command(w.back + quoted(back) + " " + quoted(path("IN16" + std::string(w.extension)))).status, 0);
-      ASSERT_EQ(run_command(w.back + quoted(reference) + " " + quoted(path("MIXED" + std::string(w.extension)))).status, 0);
-      if (w.tolerance == 0) expect_aligned(back);
+      ASSERT_TRUE(w.decode(path("IN16" + std::string(w.extension)), back));
+      ASSERT_TRUE(w.decode(path("MIXED" + std::string(w.extension)), reference));
+      if (tolerance == 0) expect_aligned(back);
       const std::vector<float> ours = left_channel(back), same = left_channel(reference);
       ASSERT_EQ(ours.size(), frames);
       ASSERT_EQ(same.size(), frames);
-      if (w.tolerance == 0) {
+      if (tolerance == 0) {
         EXPECT_EQ(ours, same);
         continue;
       }
@@ -167,7 +162,7 @@ TEST_F(ZhostToneAlignment, ConvertKeepsLengthAndTimingThroughEachWriter) {
       EXPECT_EQ(best, 0);
       double worst = 0;
       for (size_t i = 0; i < frames; ++i) worst = std::max(worst, double(std::fabs(ours[i] - same[i])));
-      EXPECT_LE(worst, w.tolerance);
+      EXPECT_LE(worst, tolerance);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "support/ogg_fixtures.h"
+#include "support/writer_peers.h"
 
 namespace {
 
@@ -44,27 +45,19 @@ class OpusChannels : public ::testing::Test {
 // channel of what flac and wvunpack give back carries the tone of the same channel of the
 // input, and the files hold zhost decode's samples.
 TEST_F(OpusChannels, ConvertKeepsEachChannelInItsPlace) {
-  const struct {
-    const char* writer;
-    const char* plugin;
-    const char* tool;
-    const char* extension;
-    const char* back;
-  } writers[] = {{"FLAC", "enc_lossless", "flac", ".FLA", "flac -s -d -o "},
-                 {"WAVP", "enc_hybrid", "wvunpack", ".WV", "wvunpack -q -o "}};
   for (const uint32_t channels : {3u, 6u, 8u}) {
     const std::string name = "tones" + std::to_string(channels);
     ASSERT_FALSE(tone_opus(dir, name, channels).empty());
     const decoded ours = zhost_decode(dir + "/" + name + ".opus", dir + "/" + name + "_ours.wav");
     ASSERT_EQ(ours.status, 0) << ours.output;
     const std::vector<double> expected(tones.begin(), tones.begin() + channels);
-    for (const auto& w : writers) {
+    for (const test_support::writer_peer& w : {test_support::flac_peer, test_support::wavpack_peer}) {
       SCOPED_TRACE(name + " through " + w.writer);
-      if (!plugin_built(w.plugin) || !test_support::tool_available(w.tool)) continue;
+      if (!w.ready()) continue;
       const auto run = convert(name + ".opus", w.writer);
       ASSERT_EQ(run.status, 0) << run.output;
       const std::string back = dir + "/" + name + "_" + w.writer + ".wav";
-      ASSERT_EQ(run_command(w.back + quoted(back) + " " + quoted(dir + "/" + name + w.extension)).status, 0);
+      ASSERT_TRUE(w.decode(dir + "/" + name + w.extension, back));
       const decoded file = read_wav(back);
       ASSERT_EQ(file.channels, channels);
       ASSERT_EQ(file.samples.size(), ours.samples.size());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dts_fixtures.h"
+#include "support/writer_peers.h"
 
 namespace {
 
@@ -229,19 +230,13 @@ TEST_F(CoherentZhost, ConvertHandsTheDecodedStreamToTheWritersInTheWavOrder) {
   fs::copy_file(input, path("MOVIE.DTS"));
   ASSERT_EQ(decode(path("MOVIE.DTS"), "movie.wav").status, 0);
   const std::vector<float> decoded = sox_samples(path("movie.wav"));
-  const struct {
-    const char* writer;
-    const char* tool;
-    const char* file;
-    const char* back;
-  } writers[] = {{"FLAC", "flac", "MOVIE.FLA", "flac -s -d -f -o "}, {"WAVP", "wvunpack", "MOVIE.WV", "wvunpack -q -y -o "}};
-  for (const auto& w : writers) {
+  for (const test_support::writer_peer& w : {test_support::flac_peer, test_support::wavpack_peer}) {
     SCOPED_TRACE(w.writer);
-    if (!test_support::tool_available(w.tool)) continue;
+    if (!w.ready()) continue;
     const command_result r = zhost("convert --plugins " + quoted(ZINTARO_PLUGIN_DIR) + " MOVIE.DTS --writer " + w.writer);
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string back = path(std::string(w.writer) + ".wav");
-    ASSERT_EQ(run_command(w.back + quoted(back) + " " + quoted(path(w.file))).status, 0);
+    ASSERT_TRUE(w.decode(path(std::string("MOVIE") + w.extension), back));
     const std::vector<float> written = sox_samples(back);
     ASSERT_EQ(written.size(), decoded.size());
     double worst = 0;
