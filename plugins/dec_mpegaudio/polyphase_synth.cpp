@@ -7,10 +7,10 @@ constexpr uint32_t bank_values = 17 * 16;
 // 32 samples of one channel from the bank being read, at rotation r (1..15). Row j (1..15)
 // feeds sample j and sample 32 - j, so each bank value is loaded once for both; even and odd
 // columns keep separate sums (the window's alternating signs), which also shortens the chains.
-// The gain and the zero the sums start from are read as floats from memory at each use, which
-// costs nothing on the x87 and leaves its eight registers to the sums (a zero kept as a constant
-// went through memory once per row).
-inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t stride, const float& gain) {
+// The zero the sums start from is read as a float from memory at each use, which costs nothing
+// on the x87 and leaves its eight registers to the sums (a zero kept as a constant went through
+// memory once per row). The taps carry the gain (synth_tables.cpp).
+inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t stride) {
   const float& zero = synth_zero;
   {
     const float* taps = synth_window[0] + 16 - r;
@@ -19,7 +19,7 @@ inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t s
       even += taps[n] * bank[n];
       odd += taps[n + 1] * bank[n + 1];
     }
-    out[0] = to_float32((odd - even) * gain);
+    out[0] = to_float32(odd - even);
   }
   for (int j = 1; j < 16; ++j) {
     const float* rising = synth_window[j] + 16 - r;  // T[j][(n - r) mod 16]
@@ -33,8 +33,8 @@ inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t s
       odd += rising[n + 1] * b1;
       mirror_odd += falling[-n - 1] * b1;
     }
-    out[j * stride] = to_float32((odd - even) * gain);
-    out[(32 - j) * stride] = to_float32((mirror_even + mirror_odd) * gain);
+    out[j * stride] = to_float32(odd - even);
+    out[(32 - j) * stride] = to_float32(mirror_even + mirror_odd);
   }
   {
     const float* taps = synth_window[16] + 16 - r;
@@ -44,7 +44,7 @@ inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t s
       first += taps[n] * row[n];
       second += taps[n + 2] * row[n + 2];
     }
-    out[16 * stride] = to_float32(-(first + second) * gain);
+    out[16 * stride] = to_float32(-(first + second));
   }
 }
 
@@ -70,8 +70,8 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
         read = bank1;
         r = o + 1;
       }
-      // The window carries 65536 and the gain halves it: full scale comes out at 32768.
-      window_sums(read, r, out + c, channels, synth_gain);
+      // The window carries 65536 and the gain in its taps halves it: full scale comes out at 32768.
+      window_sums(read, r, out + c, channels);
     }
     out += 32 * channels;
   }
