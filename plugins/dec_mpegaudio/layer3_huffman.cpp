@@ -123,6 +123,8 @@ class huffman_kernel {
     }
     if (step > max_step_) step = max_step_;  // keeps every slot inside its table
     gain_ = record_.gain_row[step];
+    signed_gain_[0] = gain_;
+    signed_gain_[1] = -gain_;
     row_ = record_.gain_value_row + gain_values_per_slot * static_cast<uint32_t>(step);
   }
 
@@ -130,9 +132,30 @@ class huffman_kernel {
     if (--pairs_left_ == 0) next_band();
   }
 
-  // Stores one decoded value (S for mid/side) at out_[offset] and tracks the last nonzero one;
-  // `nonzero` comes from the decoded magnitude, so no floating-point compare is needed.
-  void store(int32_t offset, extended value, bool nonzero) {
+  // The stores of one decoded value (S for mid/side) at out_[offset]. Table entries and zeros
+  // travel as bytes: an 80-bit load and store on the x87 cost far more than integer moves. Only
+  // a mid/side value whose S is not zero, and an escaped value, go through the x87.
+  static void copy_value(extended* to, const extended* from) { std::memcpy(to, from, sizeof(extended)); }
+
+  void store_zero(int32_t offset) {
+    extended* at = out_ + offset;
+    if constexpr (MidSide) copy_value(at + channel_values, at);  // M + 0 and M - 0 are M
+    else std::memset(at, 0, sizeof(extended));
+  }
+
+  void store_entry(int32_t offset, const extended* entry) {
+    extended* at = out_ + offset;
+    if constexpr (MidSide) {
+      const extended mid = at[0], side = *entry;
+      at[0] = mid + side;
+      at[channel_values] = mid - side;
+    } else {
+      copy_value(at, entry);
+    }
+    mark_nonzero(at);
+  }
+
+  void store_value(int32_t offset, extended value) {
     extended* at = out_ + offset;
     if constexpr (MidSide) {
       const extended mid = at[0];
@@ -141,11 +164,24 @@ class huffman_kernel {
     } else {
       at[0] = value;
     }
-    if (nonzero) {
-      const int32_t index = static_cast<int32_t>(at - base_);
-      if (index > last_nonzero_) last_nonzero_ = index;
-      if constexpr (Intensity) band_nonzero_ = true;
+    mark_nonzero(at);
+  }
+
+  void mark_nonzero(const extended* at) {
+    const int32_t index = static_cast<int32_t>(at - base_);
+    if (index > last_nonzero_) last_nonzero_ = index;
+    if constexpr (Intensity) band_nonzero_ = true;
+  }
+
+  // One small value (0..15 below an escape) and its sign bit, if it has one.
+  void store_small(int32_t offset, int32_t magnitude, uint32_t& bits) {
+    if (magnitude == 0) {
+      store_zero(offset);
+      return;
     }
+    store_entry(offset, row_ + ((bits >> 31) ? -magnitude : magnitude));
+    bits <<= 1;
+    ++pos_;
   }
 
   // The value of an escaped 15 from the read position: linbits more bits of magnitude (offset
@@ -175,37 +211,28 @@ class huffman_kernel {
         uint32_t bits = window();
         const int32_t leaf = decode_code(tree, lookup, bits);
         const int32_t x = leaf >> 4, y = leaf & 15;
-        extended vx = 0, vy = 0;
-        if (x != 0) {
-          if (linbits != 0 && x == 15) {
-            vx = escaped_value(pow43, linbits);
-            bits = window();
-          } else {
-            vx = row_[(bits >> 31) ? -x : x];
-            bits <<= 1;
-            ++pos_;
-          }
+        if (linbits != 0 && x == 15) {
+          store_value(0, escaped_value(pow43, linbits));
+          bits = window();
+        } else {
+          store_small(0, x, bits);
         }
-        if (y != 0) {
-          if (linbits != 0 && y == 15) {
-            vy = escaped_value(pow43, linbits);
-          } else {
-            vy = row_[(bits >> 31) ? -y : y];
-            ++pos_;
-          }
-        }
-        store(0, vx, x != 0);
-        store(stride_, vy, y != 0);
+        if (linbits != 0 && y == 15) store_value(stride_, escaped_value(pow43, linbits));
+        else store_small(stride_, y, bits);
         out_ += 2 * stride_;
       }
     }
   }
 
-  extended signed_gain(uint32_t& bits) {
-    const bool negative = (bits >> 31) != 0;
+  // A count1 value: 0, or a sign bit and plus or minus the band's gain.
+  void store_unit(int32_t offset, bool one, uint32_t& bits) {
+    if (!one) {
+      store_zero(offset);
+      return;
+    }
+    store_entry(offset, &signed_gain_[bits >> 31]);
     bits <<= 1;
     ++pos_;
-    return negative ? -gain_ : gain_;
   }
 
   void count1(uint32_t end) {
@@ -218,16 +245,12 @@ class huffman_kernel {
       uint32_t bits = window();
       const int32_t code = decode_code(tree, lookup, bits);
       advance_pair();
-      const extended v = (code & 1) ? signed_gain(bits) : extended{0};
-      const extended w = (code & 2) ? signed_gain(bits) : extended{0};
-      store(0, v, (code & 1) != 0);
-      store(stride_, w, (code & 2) != 0);
+      store_unit(0, code & 1, bits);
+      store_unit(stride_, code & 2, bits);
       out_ += 2 * stride_;
       advance_pair();
-      const extended x = (code & 4) ? signed_gain(bits) : extended{0};
-      const extended y = (code & 8) ? signed_gain(bits) : extended{0};
-      store(0, x, (code & 4) != 0);
-      store(stride_, y, (code & 8) != 0);
+      store_unit(0, code & 4, bits);
+      store_unit(stride_, code & 8, bits);
       out_ += 2 * stride_;
     }
   }
@@ -266,6 +289,7 @@ class huffman_kernel {
   int32_t band_next_ = 0;
   int32_t max_step_ = 0;
   extended gain_ = 0;
+  extended signed_gain_[2] = {0, 0};  // the band's gain and its negation, for count1 values
   const extended* row_ = nullptr;
   uint32_t pos_ = 0;
   int32_t last_nonzero_ = -1;
