@@ -1,4 +1,5 @@
 #include "synth_stage.h"
+#include "synth_matrixing_x87.h"
 
 namespace {
 
@@ -67,9 +68,34 @@ inline void dct16_halves(exact_pair* v) {
 
 }  // namespace
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+// The operations of synth_matrixing_reference (below), in the same order for every value,
+// scheduled for the x87 register stack by
+// gen_synth_matrixing.py: the compiler's schedule sent most intermediates through memory.
+#if defined(__x86_64__)
+#define SYNTH_EXT "16"
+#else
+#define SYNTH_EXT "12"
+#endif
+static_assert(sizeof(extended) == (sizeof(void*) == 8 ? 16 : 12), "SYNTH_EXT is the size of an extended value");
+static_assert(sizeof(exact_pair) == 16, "the program addresses the pairs in steps of 16 bytes");
+
+void synth_matrixing(const extended* samples, extended* low, extended* high) {
+  exact_pair spill[synth_matrixing_spill_slots];
+  asm volatile(SYNTH_MATRIXING_X87
+               :
+               : [in] "r"(samples), [low] "r"(low), [high] "r"(high), [cos] "r"(synth_cos_tables), [spill] "r"(spill)
+               : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+#else
+void synth_matrixing(const extended* samples, extended* low, extended* high) {
+  synth_matrixing_reference(samples, low, high);
+}
+#endif
+
 // V[i] = X[16 + i] for i = 0..15, and -V[32 + j] = X[16 - j] for j = 0..16, where X is the
 // 32-point DCT-II of the slot. The last recombination writes straight into the banks.
-void synth_matrixing(const extended* samples, extended* low, extended* high) {
+void synth_matrixing_reference(const extended* samples, extended* low, extended* high) {
   // t holds the first halving as a 32-point view (even half ascending, odd half from t[31] down)
   // and the halvings of both its halves, done together: four samples give the two pairs that
   // each 16-point halving combines, so the values between the two halvings stay in registers.

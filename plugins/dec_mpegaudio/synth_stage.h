@@ -50,3 +50,5 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
 
 // V[0..15] of one slot's 32 subband samples into low[16 * i], -V[32..48] into high[16 * i].
 void synth_matrixing(const extended* samples, extended* low, extended* high);
+// The same in plain C++, the definition that synth_matrixing follows to the bit.
+void synth_matrixing_reference(const extended* samples, extended* low, extended* high);
