@@ -1,5 +1,6 @@
 #include "synth_stage.h"
 #include "synth_matrixing_x87.h"
+#include "x87_program.h"
 
 namespace {
 
@@ -68,24 +69,16 @@ inline void dct16_halves(exact_pair* v) {
 
 }  // namespace
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#if DECODER_X87_PROGRAMS
 // The operations of synth_matrixing_reference (below), in the same order for every value,
-// scheduled for the x87 register stack by
-// gen_synth_matrixing.py: the compiler's schedule sent most intermediates through memory.
-#if defined(__x86_64__)
-#define SYNTH_EXT "16"
-#else
-#define SYNTH_EXT "12"
-#endif
-static_assert(sizeof(extended) == (sizeof(void*) == 8 ? 16 : 12), "SYNTH_EXT is the size of an extended value");
-static_assert(sizeof(exact_pair) == 16, "the program addresses the pairs in steps of 16 bytes");
-
+// scheduled for the x87 register stack by gen_x87_programs.py: the compiler's schedule sent
+// most intermediates through memory.
 void synth_matrixing(const extended* samples, extended* low, extended* high) {
   exact_pair spill[synth_matrixing_spill_slots];
   asm volatile(SYNTH_MATRIXING_X87
                :
                : [in] "r"(samples), [low] "r"(low), [high] "r"(high), [cos] "r"(synth_cos_tables), [spill] "r"(spill)
-               : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+               : "memory", X87_STACK_CLOBBERS);
 }
 #else
 void synth_matrixing(const extended* samples, extended* low, extended* high) {
