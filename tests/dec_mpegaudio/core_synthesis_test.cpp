@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "core_window_file.h"
@@ -111,6 +112,26 @@ TEST_F(SynthStage, SilenceGivesExactZerosAndTheRingMoves) {
   stage->halves = 1;
   synth_granules(*stage, out.data());
   EXPECT_EQ(stage->synth_offset, (1u - 54u) & 15u);
+}
+
+// Silence made of zeros of both signs, in the subbands and in the filter's history, gives the
+// signs of zero that window sums started from zero give: +0 everywhere but sample 16 of each
+// slot, which the window negates, -0.
+TEST_F(SynthStage, ZerosOfEitherSignGiveTheSignsOfSumsStartedFromZero) {
+  std::mt19937 rng(3);
+  auto signed_zero = [&] { return (rng() & 1) ? -0.0L : 0.0L; };
+  stage->output_channels = 2;
+  std::vector<float> out(2 * 576 * 2, 1.0f);
+  for (int round = 0; round < 50; ++round) {
+    for (auto& half : hybrid)
+      for (long double& x : std::span(&half.values[0][0][0], 2 * 18 * 32)) x = signed_zero();
+    for (long double& x : std::span(stage->synth_buffer, synth_buffer_values)) x = signed_zero();
+    synth_granules(*stage, out.data());
+    for (size_t i = 0; i < out.size(); ++i) {
+      ASSERT_EQ(out[i], 0.0f) << i;
+      ASSERT_EQ(std::signbit(out[i]), (i / 2) % 32 == 16) << "round " << round << " sample " << i;
+    }
+  }
 }
 
 TEST_F(SynthStage, LoudSamplesAreNotClipped) {
