@@ -150,7 +150,14 @@ int main(int argc, char** argv) {
   std::printf("dec_mpegaudio:              %8.3f s  %zu samples\n", ours, ours_samples);
   std::printf("libmpg123 generic:          %8.3f s  %zu samples\n", generic, generic_samples);
   std::printf("libmpg123 default (%s): %8.3f s  %zu samples\n", native_name ? native_name : "?", native, native_samples);
-  std::printf("throughput ratio vs generic: %.3f (target >= 0.5)\n", generic / ours);
+  // The goal against the portable decoder: both on the x87 in the 32-bit build; in the 64-bit
+  // build it computes in SSE single precision while ours keeps the 80-bit arithmetic.
+#if defined(__x86_64__)
+  const double target = 0.42;
+#else
+  const double target = 0.70;
+#endif
+  std::printf("throughput ratio vs generic: %.3f (target >= %.2f)\n", generic / ours, target);
   std::printf("throughput ratio vs default: %.3f\n", native / ours);
   if (probe) mpg123_delete(probe);
   return 0;
