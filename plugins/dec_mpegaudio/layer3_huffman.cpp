@@ -10,27 +10,51 @@
 
 namespace {
 
-// First-level lookup over the top 8 bits of the window: a code of at most 8 bits is found at
-// once; a longer one continues its tree walk from the node those 8 bits reach.
+// Lookup over the top 8 bits of the window: a code of at most 8 bits is found at once. A longer
+// one goes on in a second-level table indexed by as many further bits as its subtree is deep
+// (at most 11), so that every code takes at most two lookups and no walk bit by bit, whose
+// branches music makes unpredictable. A subtree that finds no room left walks the tree.
 constexpr uint32_t lookup_bits = 8;
+enum lookup_kind : uint8_t { lookup_node, lookup_leaf, lookup_table };
 struct lookup_entry {
-  int16_t value;   // the leaf, or the node index where a longer code continues
-  uint8_t length;  // bits taken
-  uint8_t leaf;    // 1: value is the leaf
+  int16_t value;     // the leaf; the node where a walk continues; the start of a second-level table
+  uint8_t length;    // bits taken; for a second-level table, the bits that index it
+  lookup_kind kind;
 };
 constexpr uint32_t lookup_tables = 34;  // 32 big-value tables, then count1 tables A and B
 lookup_entry huffman_lookup[lookup_tables][1u << lookup_bits];
+constexpr uint32_t second_level_capacity = 8192;  // the distinct trees need about 5000
+lookup_entry huffman_second_level[second_level_capacity];
+uint32_t second_level_used = 0;
+
+uint32_t subtree_depth(const int16_t* node) {
+  if (*node >= 0) return 0;
+  const uint32_t zero = subtree_depth(huffman_branch(node, 0)), one = subtree_depth(huffman_branch(node, 1));
+  return 1 + (zero > one ? zero : one);
+}
+
+// Walks at most `bits` bits of `prefix` (most significant first) from node.
+lookup_entry walk_prefix(const int16_t* tree, const int16_t* node, uint32_t prefix, uint32_t bits) {
+  uint32_t length = 0;
+  while (*node < 0 && length < bits) {
+    node = huffman_branch(node, (prefix >> (bits - 1 - length)) & 1);
+    ++length;
+  }
+  if (*node >= 0) return {*node, static_cast<uint8_t>(length), lookup_leaf};
+  return {static_cast<int16_t>(node - tree), static_cast<uint8_t>(length), lookup_node};
+}
 
 void build_lookup(const int16_t* tree, lookup_entry* table) {
   for (uint32_t prefix = 0; prefix < (1u << lookup_bits); ++prefix) {
-    const int16_t* node = tree;
-    uint32_t length = 0;
-    while (*node < 0 && length < lookup_bits) {
-      node = huffman_branch(node, (prefix >> (lookup_bits - 1 - length)) & 1);
-      ++length;
-    }
-    table[prefix] = {static_cast<int16_t>(*node >= 0 ? *node : node - tree), static_cast<uint8_t>(length),
-                     static_cast<uint8_t>(*node >= 0 ? 1 : 0)};
+    table[prefix] = walk_prefix(tree, tree, prefix, lookup_bits);
+    if (table[prefix].kind == lookup_leaf) continue;
+    const int16_t* node = tree + table[prefix].value;
+    const uint32_t depth = subtree_depth(node);
+    if (second_level_used + (1u << depth) > second_level_capacity) continue;
+    for (uint32_t rest = 0; rest < (1u << depth); ++rest)
+      huffman_second_level[second_level_used + rest] = walk_prefix(tree, node, rest, depth);
+    table[prefix] = {static_cast<int16_t>(second_level_used), static_cast<uint8_t>(depth), lookup_table};
+    second_level_used += 1u << depth;
   }
 }
 
@@ -85,11 +109,16 @@ class huffman_kernel {
   // One code word from the window `bits` (moved past it), through the lookup and, for codes
   // longer than its reach, the rest of the tree.
   int32_t decode_code(const int16_t* tree, const lookup_entry* lookup, uint32_t& bits) {
-    const lookup_entry& entry = lookup[bits >> (32 - lookup_bits)];
-    bits <<= entry.length;
-    pos_ += entry.length;
-    if (entry.leaf) return entry.value;
-    const int16_t* node = tree + entry.value;
+    const lookup_entry* entry = &lookup[bits >> (32 - lookup_bits)];
+    if (entry->kind == lookup_table) {
+      bits <<= lookup_bits;
+      pos_ += lookup_bits;
+      entry = &huffman_second_level[entry->value + (bits >> (32 - entry->length))];
+    }
+    bits <<= entry->length;
+    pos_ += entry->length;
+    if (entry->kind == lookup_leaf) return entry->value;
+    const int16_t* node = tree + entry->value;
     while (*node < 0) {
       node = huffman_branch(node, bits >> 31);
       bits <<= 1;
@@ -305,8 +334,15 @@ void run_kernel(extended* values, const uint8_t* scalefactors, granule_info& rec
 }  // namespace
 
 void layer3_huffman_tables() {
-  for (uint32_t t = 0; t < 32; ++t) build_lookup(huffman_tables[t].tree, huffman_lookup[t]);
-  for (uint32_t t = 0; t < 2; ++t) build_lookup(count1_tables[t], huffman_lookup[32 + t]);
+  second_level_used = 0;
+  for (uint32_t t = 0; t < lookup_tables; ++t) {
+    const int16_t* tree = t < 32 ? huffman_tables[t].tree : count1_tables[t - 32];
+    // Tables that share a tree share its lookup.
+    uint32_t same = 0;
+    while (same < t && (same < 32 ? huffman_tables[same].tree : count1_tables[same - 32]) != tree) ++same;
+    if (same < t) std::memcpy(huffman_lookup[t], huffman_lookup[same], sizeof(huffman_lookup[t]));
+    else build_lookup(tree, huffman_lookup[t]);
+  }
 }
 
 void layer3_huffman_dequant_long(extended* values, const uint8_t* scalefactors, granule_info& record,
