@@ -1,14 +1,15 @@
 // Decoding throughput of the MPEG audio decoder module against libmpg123 with float output, once
-// with its portable decoder ("generic") and once with its default one, on the same long file.
+// with its portable decoder ("generic") and once with its default one, on the same long file,
+// in thread processor time.
 // Usage: mpeg_decode_bench [FILE.mp3|FILE.mp2] [ROUNDS]; without a file, one minute of stereo
 // at 44100 Hz is encoded by lame at 128 kbit/s into the build tree.
 #include <mpg123.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "boundary/decoder.h"
@@ -18,7 +19,13 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+// Processor time of this thread: on a machine shared with other work, time spent waiting for a
+// core does not count against either decoder.
+double thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct run_result {
   double seconds = 0;
@@ -35,7 +42,7 @@ run_result decode_with_module(const std::vector<uint8_t>& file, uint32_t codec_i
   audio.channel_mode = 1;
   std::vector<float> pcm(2 * 1152);
   run_result r;
-  const auto start = clock_type::now();
+  const double start = thread_seconds();
   t.dec_open(&audio, &stream);
   size_t at = 0;
   const auto offer = [&](size_t block) {
@@ -64,14 +71,14 @@ run_result decode_with_module(const std::vector<uint8_t>& file, uint32_t codec_i
     }
   }
   t.dec_close(&audio);
-  r.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+  r.seconds = thread_seconds() - start;
   return r;
 }
 
 run_result decode_with_mpg123(const std::vector<uint8_t>& file, const char* decoder) {
   run_result r;
   int error = 0;
-  const auto start = clock_type::now();
+  const double start = thread_seconds();
   mpg123_handle* mh = mpg123_new(nullptr, &error);
   if (!mh) return r;
   if (decoder) mpg123_decoder(mh, decoder);
@@ -96,7 +103,7 @@ run_result decode_with_mpg123(const std::vector<uint8_t>& file, const char* deco
     if (at >= file.size() || ret == MPG123_ERR) break;
   }
   mpg123_delete(mh);
-  r.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+  r.seconds = thread_seconds() - start;
   return r;
 }
 
@@ -150,7 +157,14 @@ int main(int argc, char** argv) {
   std::printf("dec_mpegaudio:              %8.3f s  %zu samples\n", ours, ours_samples);
   std::printf("libmpg123 generic:          %8.3f s  %zu samples\n", generic, generic_samples);
   std::printf("libmpg123 default (%s): %8.3f s  %zu samples\n", native_name ? native_name : "?", native, native_samples);
-  std::printf("throughput ratio vs generic: %.3f (target >= 0.5)\n", generic / ours);
+  // The goal against the portable decoder: both on the x87 in the 32-bit build; in the 64-bit
+  // build it computes in SSE single precision while ours keeps the 80-bit arithmetic.
+#if defined(__x86_64__)
+  const double target = 0.42;
+#else
+  const double target = 0.70;
+#endif
+  std::printf("throughput ratio vs generic: %.3f (target >= %.2f)\n", generic / ours, target);
   std::printf("throughput ratio vs default: %.3f\n", native / ours);
   if (probe) mpg123_delete(probe);
   return 0;

@@ -97,19 +97,22 @@ void layer3_intensity_stereo(extended* values, const uint8_t* scalefactors, cons
 // ---- hybrid filterbank -----------------------------------------------------------------------
 
 constexpr uint32_t alias_pairs = 8;
-extern extended alias_cs[alias_pairs];
-extern extended alias_ca[alias_pairs];
+extern exact_pair alias_cs[alias_pairs];
+extern exact_pair alias_ca[alias_pairs];
 // Window rows by block type, even and odd subbands, as exact pairs (exact_pair.h).
 extern exact_pair hybrid_window[4][36];
 extern exact_pair hybrid_window_odd[4][36];
 
-// Alias reduction over the boundaries of subbands 0..subbands-1.
-void layer3_antialias(extended* values, uint32_t subbands);
+// Alias reduction over the boundaries of subbands 0..subbands-1, fused with the pre-additions
+// of the 36-point transform of those subbands: inputs[18 * sb + k] becomes line k of subband sb
+// after both, the input of imdct_long_block.
+void layer3_antialias(const extended* values, uint32_t subbands, exact_pair* inputs);
 
 // Windowed transform of one subband's 18 inputs (36 values z, of which a short block's z[0..5]
 // and z[30..35] are zero), overlap-added: output[s * stride] = z[s] + previous[s] and
-// next[s] = z[18 + s]. The window row carries the factors the fast transforms leave out.
-void imdct_long_block(const extended* input, const exact_pair* window, const extended* previous, extended* next,
+// next[s] = z[18 + s]. The window row carries the factors the fast transforms leave out. The
+// long transform takes its lines after the pre-additions (layer3_antialias).
+void imdct_long_block(const exact_pair* input, const exact_pair* window, const extended* previous, extended* next,
                       extended* output, uint32_t output_stride);
 void imdct_short_block(const extended* input, const exact_pair* window, const extended* previous, extended* next,
                        extended* output, uint32_t output_stride);

@@ -10,27 +10,51 @@
 
 namespace {
 
-// First-level lookup over the top 8 bits of the window: a code of at most 8 bits is found at
-// once; a longer one continues its tree walk from the node those 8 bits reach.
+// Lookup over the top 8 bits of the window: a code of at most 8 bits is found at once. A longer
+// one goes on in a second-level table indexed by as many further bits as its subtree is deep
+// (at most 11), so that every code takes at most two lookups and no walk bit by bit, whose
+// branches music makes unpredictable. A subtree that finds no room left walks the tree.
 constexpr uint32_t lookup_bits = 8;
+enum lookup_kind : uint8_t { lookup_node, lookup_leaf, lookup_table };
 struct lookup_entry {
-  int16_t value;   // the leaf, or the node index where a longer code continues
-  uint8_t length;  // bits taken
-  uint8_t leaf;    // 1: value is the leaf
+  int16_t value;     // the leaf; the node where a walk continues; the start of a second-level table
+  uint8_t length;    // bits taken; for a second-level table, the bits that index it
+  lookup_kind kind;
 };
 constexpr uint32_t lookup_tables = 34;  // 32 big-value tables, then count1 tables A and B
 lookup_entry huffman_lookup[lookup_tables][1u << lookup_bits];
+constexpr uint32_t second_level_capacity = 8192;  // the distinct trees need about 5000
+lookup_entry huffman_second_level[second_level_capacity];
+uint32_t second_level_used = 0;
+
+uint32_t subtree_depth(const int16_t* node) {
+  if (*node >= 0) return 0;
+  const uint32_t zero = subtree_depth(huffman_branch(node, 0)), one = subtree_depth(huffman_branch(node, 1));
+  return 1 + (zero > one ? zero : one);
+}
+
+// Walks at most `bits` bits of `prefix` (most significant first) from node.
+lookup_entry walk_prefix(const int16_t* tree, const int16_t* node, uint32_t prefix, uint32_t bits) {
+  uint32_t length = 0;
+  while (*node < 0 && length < bits) {
+    node = huffman_branch(node, (prefix >> (bits - 1 - length)) & 1);
+    ++length;
+  }
+  if (*node >= 0) return {*node, static_cast<uint8_t>(length), lookup_leaf};
+  return {static_cast<int16_t>(node - tree), static_cast<uint8_t>(length), lookup_node};
+}
 
 void build_lookup(const int16_t* tree, lookup_entry* table) {
   for (uint32_t prefix = 0; prefix < (1u << lookup_bits); ++prefix) {
-    const int16_t* node = tree;
-    uint32_t length = 0;
-    while (*node < 0 && length < lookup_bits) {
-      node = huffman_branch(node, (prefix >> (lookup_bits - 1 - length)) & 1);
-      ++length;
-    }
-    table[prefix] = {static_cast<int16_t>(*node >= 0 ? *node : node - tree), static_cast<uint8_t>(length),
-                     static_cast<uint8_t>(*node >= 0 ? 1 : 0)};
+    table[prefix] = walk_prefix(tree, tree, prefix, lookup_bits);
+    if (table[prefix].kind == lookup_leaf) continue;
+    const int16_t* node = tree + table[prefix].value;
+    const uint32_t depth = subtree_depth(node);
+    if (second_level_used + (1u << depth) > second_level_capacity) continue;
+    for (uint32_t rest = 0; rest < (1u << depth); ++rest)
+      huffman_second_level[second_level_used + rest] = walk_prefix(tree, node, rest, depth);
+    table[prefix] = {static_cast<int16_t>(second_level_used), static_cast<uint8_t>(depth), lookup_table};
+    second_level_used += 1u << depth;
   }
 }
 
@@ -85,11 +109,16 @@ class huffman_kernel {
   // One code word from the window `bits` (moved past it), through the lookup and, for codes
   // longer than its reach, the rest of the tree.
   int32_t decode_code(const int16_t* tree, const lookup_entry* lookup, uint32_t& bits) {
-    const lookup_entry& entry = lookup[bits >> (32 - lookup_bits)];
-    bits <<= entry.length;
-    pos_ += entry.length;
-    if (entry.leaf) return entry.value;
-    const int16_t* node = tree + entry.value;
+    const lookup_entry* entry = &lookup[bits >> (32 - lookup_bits)];
+    if (entry->kind == lookup_table) {
+      bits <<= lookup_bits;
+      pos_ += lookup_bits;
+      entry = &huffman_second_level[entry->value + (bits >> (32 - entry->length))];
+    }
+    bits <<= entry->length;
+    pos_ += entry->length;
+    if (entry->kind == lookup_leaf) return entry->value;
+    const int16_t* node = tree + entry->value;
     while (*node < 0) {
       node = huffman_branch(node, bits >> 31);
       bits <<= 1;
@@ -123,6 +152,8 @@ class huffman_kernel {
     }
     if (step > max_step_) step = max_step_;  // keeps every slot inside its table
     gain_ = record_.gain_row[step];
+    signed_gain_[0] = gain_;
+    signed_gain_[1] = -gain_;
     row_ = record_.gain_value_row + gain_values_per_slot * static_cast<uint32_t>(step);
   }
 
@@ -130,9 +161,30 @@ class huffman_kernel {
     if (--pairs_left_ == 0) next_band();
   }
 
-  // Stores one decoded value (S for mid/side) at out_[offset] and tracks the last nonzero one;
-  // `nonzero` comes from the decoded magnitude, so no floating-point compare is needed.
-  void store(int32_t offset, extended value, bool nonzero) {
+  // The stores of one decoded value (S for mid/side) at out_[offset]. Table entries and zeros
+  // travel as bytes: an 80-bit load and store on the x87 cost far more than integer moves. Only
+  // a mid/side value whose S is not zero, and an escaped value, go through the x87.
+  static void copy_value(extended* to, const extended* from) { std::memcpy(to, from, sizeof(extended)); }
+
+  void store_zero(int32_t offset) {
+    extended* at = out_ + offset;
+    if constexpr (MidSide) copy_value(at + channel_values, at);  // M + 0 and M - 0 are M
+    else std::memset(at, 0, sizeof(extended));
+  }
+
+  void store_entry(int32_t offset, const extended* entry) {
+    extended* at = out_ + offset;
+    if constexpr (MidSide) {
+      const extended mid = at[0], side = *entry;
+      at[0] = mid + side;
+      at[channel_values] = mid - side;
+    } else {
+      copy_value(at, entry);
+    }
+    mark_nonzero(at);
+  }
+
+  void store_value(int32_t offset, extended value) {
     extended* at = out_ + offset;
     if constexpr (MidSide) {
       const extended mid = at[0];
@@ -141,11 +193,24 @@ class huffman_kernel {
     } else {
       at[0] = value;
     }
-    if (nonzero) {
-      const int32_t index = static_cast<int32_t>(at - base_);
-      if (index > last_nonzero_) last_nonzero_ = index;
-      if constexpr (Intensity) band_nonzero_ = true;
+    mark_nonzero(at);
+  }
+
+  void mark_nonzero(const extended* at) {
+    const int32_t index = static_cast<int32_t>(at - base_);
+    if (index > last_nonzero_) last_nonzero_ = index;
+    if constexpr (Intensity) band_nonzero_ = true;
+  }
+
+  // One small value (0..15 below an escape) and its sign bit, if it has one.
+  void store_small(int32_t offset, int32_t magnitude, uint32_t& bits) {
+    if (magnitude == 0) {
+      store_zero(offset);
+      return;
     }
+    store_entry(offset, row_ + ((bits >> 31) ? -magnitude : magnitude));
+    bits <<= 1;
+    ++pos_;
   }
 
   // The value of an escaped 15 from the read position: linbits more bits of magnitude (offset
@@ -175,37 +240,28 @@ class huffman_kernel {
         uint32_t bits = window();
         const int32_t leaf = decode_code(tree, lookup, bits);
         const int32_t x = leaf >> 4, y = leaf & 15;
-        extended vx = 0, vy = 0;
-        if (x != 0) {
-          if (linbits != 0 && x == 15) {
-            vx = escaped_value(pow43, linbits);
-            bits = window();
-          } else {
-            vx = row_[(bits >> 31) ? -x : x];
-            bits <<= 1;
-            ++pos_;
-          }
+        if (linbits != 0 && x == 15) {
+          store_value(0, escaped_value(pow43, linbits));
+          bits = window();
+        } else {
+          store_small(0, x, bits);
         }
-        if (y != 0) {
-          if (linbits != 0 && y == 15) {
-            vy = escaped_value(pow43, linbits);
-          } else {
-            vy = row_[(bits >> 31) ? -y : y];
-            ++pos_;
-          }
-        }
-        store(0, vx, x != 0);
-        store(stride_, vy, y != 0);
+        if (linbits != 0 && y == 15) store_value(stride_, escaped_value(pow43, linbits));
+        else store_small(stride_, y, bits);
         out_ += 2 * stride_;
       }
     }
   }
 
-  extended signed_gain(uint32_t& bits) {
-    const bool negative = (bits >> 31) != 0;
+  // A count1 value: 0, or a sign bit and plus or minus the band's gain.
+  void store_unit(int32_t offset, bool one, uint32_t& bits) {
+    if (!one) {
+      store_zero(offset);
+      return;
+    }
+    store_entry(offset, &signed_gain_[bits >> 31]);
     bits <<= 1;
     ++pos_;
-    return negative ? -gain_ : gain_;
   }
 
   void count1(uint32_t end) {
@@ -218,16 +274,12 @@ class huffman_kernel {
       uint32_t bits = window();
       const int32_t code = decode_code(tree, lookup, bits);
       advance_pair();
-      const extended v = (code & 1) ? signed_gain(bits) : extended{0};
-      const extended w = (code & 2) ? signed_gain(bits) : extended{0};
-      store(0, v, (code & 1) != 0);
-      store(stride_, w, (code & 2) != 0);
+      store_unit(0, code & 1, bits);
+      store_unit(stride_, code & 2, bits);
       out_ += 2 * stride_;
       advance_pair();
-      const extended x = (code & 4) ? signed_gain(bits) : extended{0};
-      const extended y = (code & 8) ? signed_gain(bits) : extended{0};
-      store(0, x, (code & 4) != 0);
-      store(stride_, y, (code & 8) != 0);
+      store_unit(0, code & 4, bits);
+      store_unit(stride_, code & 8, bits);
       out_ += 2 * stride_;
     }
   }
@@ -266,6 +318,7 @@ class huffman_kernel {
   int32_t band_next_ = 0;
   int32_t max_step_ = 0;
   extended gain_ = 0;
+  extended signed_gain_[2] = {0, 0};  // the band's gain and its negation, for count1 values
   const extended* row_ = nullptr;
   uint32_t pos_ = 0;
   int32_t last_nonzero_ = -1;
@@ -281,8 +334,15 @@ void run_kernel(extended* values, const uint8_t* scalefactors, granule_info& rec
 }  // namespace
 
 void layer3_huffman_tables() {
-  for (uint32_t t = 0; t < 32; ++t) build_lookup(huffman_tables[t].tree, huffman_lookup[t]);
-  for (uint32_t t = 0; t < 2; ++t) build_lookup(count1_tables[t], huffman_lookup[32 + t]);
+  second_level_used = 0;
+  for (uint32_t t = 0; t < lookup_tables; ++t) {
+    const int16_t* tree = t < 32 ? huffman_tables[t].tree : count1_tables[t - 32];
+    // Tables that share a tree share its lookup.
+    uint32_t same = 0;
+    while (same < t && (same < 32 ? huffman_tables[same].tree : count1_tables[same - 32]) != tree) ++same;
+    if (same < t) std::memcpy(huffman_lookup[t], huffman_lookup[same], sizeof(huffman_lookup[t]));
+    else build_lookup(tree, huffman_lookup[t]);
+  }
 }
 
 void layer3_huffman_dequant_long(extended* values, const uint8_t* scalefactors, granule_info& record,

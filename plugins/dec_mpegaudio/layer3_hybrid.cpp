@@ -28,8 +28,8 @@ struct hybrid_target {
   extended* z = nullptr;
 
   // Subband sb through `imdct`, imdct_long_block or imdct_short_block.
-  template <auto imdct>
-  void transform(const extended* input, const exact_pair* window, uint32_t sb) const {
+  template <auto imdct, class Input>
+  void transform(const Input* input, const exact_pair* window, uint32_t sb) const {
     if (plain) imdct(input, window, zeros, z + 36 * sb + 18, z + 36 * sb, 1);
     else imdct(input, window, previous + 18 * sb, next + 18 * sb, &output[0][sb], 32);
   }
@@ -38,14 +38,15 @@ struct hybrid_target {
 const extended hybrid_target::zeros[18] = {};
 
 // Transforms subbands 0..n-1 of one channel by its block type.
-void transform_granule(extended* values, const granule_info& record, uint32_t n, const hybrid_target& target) {
+void transform_granule(const extended* values, const granule_info& record, uint32_t n, const hybrid_target& target) {
   if (n == 0) return;
   if (record.block_type == block_short) {
     uint32_t sb = 0;
     if (record.mixed_block_flag) {
-      layer3_antialias(values, 2);
-      target.transform<imdct_long_block>(values, hybrid_window[0], 0);
-      if (n >= 2) target.transform<imdct_long_block>(values + 18, hybrid_window_odd[0], 1);
+      exact_pair inputs[2 * 18];
+      layer3_antialias(values, 2, inputs);
+      target.transform<imdct_long_block>(inputs, hybrid_window[0], 0);
+      if (n >= 2) target.transform<imdct_long_block>(inputs + 18, hybrid_window_odd[0], 1);
       sb = 2;
     }
     for (; sb < n; ++sb) {
@@ -54,14 +55,15 @@ void transform_granule(extended* values, const granule_info& record, uint32_t n,
     }
     return;
   }
-  layer3_antialias(values, n);
+  exact_pair inputs[subbands * 18];
+  layer3_antialias(values, n, inputs);
   const uint32_t type = record.block_type & 3;
   // A mixed start or stop block keeps the normal window in its two lowest subbands, as the
   // standard's hybrid synthesis does (the conformance streams rely on it).
   const uint32_t normal_below = record.mixed_block_flag ? 2 : 0;
   for (uint32_t sb = 0; sb < n; ++sb) {
     const uint32_t t = sb < normal_below ? 0 : type;
-    target.transform<imdct_long_block>(values + 18 * sb, (sb & 1) ? hybrid_window_odd[t] : hybrid_window[t], sb);
+    target.transform<imdct_long_block>(inputs + 18 * sb, (sb & 1) ? hybrid_window_odd[t] : hybrid_window[t], sb);
   }
 }
 

@@ -37,25 +37,13 @@ void imdct_tables() {
   cos_pi_3 = std::cos(pi / 3);
 }
 
-void imdct_long_block(const extended* input, const exact_pair* window, const extended* previous, extended* next,
+void imdct_long_block(const exact_pair* input, const exact_pair* window, const extended* previous, extended* next,
                       extended* output, uint32_t output_stride) {
-  const extended* x = input;
-  // Neighbour sums of the inputs (each input loaded once), split into the even and the odd
-  // cosine halves: e[j] = y[2j], o[j] = y[2j + 1] + y[2j - 1] with y[k] = x[k] + x[k - 1].
-  // Each is read by all four passes below, so they are held as exact pairs.
-  exact_pair e[9], o[9];
-  extended odd_sum = x[1] + x[0];
-  extended last = x[1];
-  e[0] = x[0];
-  o[0] = odd_sum;
-  for (int j = 1; j < 9; ++j) {
-    const extended even_input = x[2 * j], odd_input = x[2 * j + 1];
-    const extended next_odd_sum = odd_input + even_input;
-    e[j] = even_input + last;
-    o[j] = next_odd_sum + odd_sum;
-    odd_sum = next_odd_sum;
-    last = odd_input;
-  }
+  // The inputs come pre-added (layer3_antialias): the even entries e[j] = y[2j] and the odd
+  // entries o[j] = y[2j + 1] + y[2j - 1] of the two cosine halves, y[k] = x[k] + x[k - 1].
+  // Each is read by all four passes below.
+  auto e = [&](int j) -> const exact_pair& { return input[2 * j]; };
+  auto o = [&](int j) -> const exact_pair& { return input[2 * j + 1]; };
   // Both 9-point transforms at once; output pair m and 8 - m share their even and odd terms.
   // Every value d[q] of the 18 is used twice: d[q], q >= 9, by output slots q - 9 and 26 - q,
   // d[q], q < 9, by next values 8 - q and 9 + q; each is written out as soon as it is known.
@@ -73,18 +61,18 @@ void imdct_long_block(const extended* input, const exact_pair* window, const ext
   for (int m = 0; m < 4; ++m) {
     const exact_pair* k = nine_point_cos[m];
     // Each coefficient serves both transforms while it is loaded.
-    extended e_even = e[0], o_even = o[0];
-    extended e_odd = extended(e[1]) * extended(k[1]), o_odd = extended(o[1]) * extended(k[1]);
+    extended e_even = e(0), o_even = o(0);
+    extended e_odd = extended(e(1)) * extended(k[1]), o_odd = extended(o(1)) * extended(k[1]);
     for (int j = 2; j < 8; j += 2) {
       const extended ke = k[j], ko = k[j + 1];
-      e_even += extended(e[j]) * ke;
-      o_even += extended(o[j]) * ke;
-      e_odd += extended(e[j + 1]) * ko;
-      o_odd += extended(o[j + 1]) * ko;
+      e_even += extended(e(j)) * ke;
+      o_even += extended(o(j)) * ke;
+      e_odd += extended(e(j + 1)) * ko;
+      o_odd += extended(o(j + 1)) * ko;
     }
     const extended k8 = k[8];
-    e_even += extended(e[8]) * k8;
-    o_even += extended(o[8]) * k8;
+    e_even += extended(e(8)) * k8;
+    o_even += extended(o(8)) * k8;
     const extended low = (o_even + o_odd) * extended(long_odd_scale[m]);
     const extended high = (o_even - o_odd) * extended(long_odd_scale[8 - m]);
     const extended sum = e_even + e_odd, difference = e_even - e_odd;
@@ -93,8 +81,8 @@ void imdct_long_block(const extended* input, const exact_pair* window, const ext
     emit(8 - m, difference + high);
     emit(9 + m, difference - high);
   }
-  const extended middle_odd = (extended(o[0]) - o[2] + o[4] - o[6] + o[8]) * extended(long_odd_scale[4]);
-  const extended middle_even = extended(e[0]) - e[2] + e[4] - e[6] + e[8];
+  const extended middle_odd = (extended(o(0)) - o(2) + o(4) - o(6) + o(8)) * extended(long_odd_scale[4]);
+  const extended middle_even = extended(e(0)) - e(2) + e(4) - e(6) + e(8);
   emit(4, middle_even + middle_odd);
   emit(13, middle_even - middle_odd);
 }

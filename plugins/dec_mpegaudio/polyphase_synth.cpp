@@ -7,44 +7,53 @@ constexpr uint32_t bank_values = 17 * 16;
 // 32 samples of one channel from the bank being read, at rotation r (1..15). Row j (1..15)
 // feeds sample j and sample 32 - j, so each bank value is loaded once for both; even and odd
 // columns keep separate sums (the window's alternating signs), which also shortens the chains.
-// The gain and the zero the sums start from are read as floats from memory at each use, which
-// costs nothing on the x87 and leaves its eight registers to the sums (a zero kept as a constant
-// went through memory once per row).
-inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t stride, const float& gain) {
+// The zero a sum starts from is read as a float from memory at each use, which costs nothing
+// on the x87 and leaves its eight registers to the sums (a zero kept as a constant went through
+// memory once per row). The taps carry the gain (synth_tables.cpp).
+//
+// Of the two sums that make a sample, only one starts from zero; the other starts with its
+// first product, one addition less. The two ways differ only where every product so far was a
+// zero: 0 + -0 is +0, so a sum started from zero is never -0, while one started with its first
+// product may be. Combining a sum that is never -0 with one that may be, as below, gives the
+// same sample in every case, the sign of a zero sample included.
+inline void window_sums(const extended* bank, uint32_t r, float* out, uint32_t stride) {
   const float& zero = synth_zero;
   {
     const float* taps = synth_window[0] + 16 - r;
-    extended even = zero, odd = zero;
-    for (int n = 0; n < 16; n += 2) {
+    extended even = taps[0] * bank[0], odd = zero + taps[1] * bank[1];
+    for (int n = 2; n < 16; n += 2) {
       even += taps[n] * bank[n];
       odd += taps[n + 1] * bank[n + 1];
     }
-    out[0] = to_float32((odd - even) * gain);
+    out[0] = to_float32(odd - even);  // odd is never -0
   }
   for (int j = 1; j < 16; ++j) {
     const float* rising = synth_window[j] + 16 - r;  // T[j][(n - r) mod 16]
     const float* falling = synth_window[j] + r + 15;  // T[j][(r - 1 - n) mod 16]
     const extended* row = bank + 16 * j;
-    extended even = zero, odd = zero, mirror_even = zero, mirror_odd = zero;
-    for (int n = 0; n < 16; n += 2) {
+    const extended first0 = row[0], first1 = row[1];
+    // odd and mirror_odd are never -0
+    extended even = rising[0] * first0, mirror_even = falling[0] * first0;
+    extended odd = zero + rising[1] * first1, mirror_odd = zero + falling[-1] * first1;
+    for (int n = 2; n < 16; n += 2) {
       const extended b0 = row[n], b1 = row[n + 1];
       even += rising[n] * b0;
       mirror_even += falling[-n] * b0;
       odd += rising[n + 1] * b1;
       mirror_odd += falling[-n - 1] * b1;
     }
-    out[j * stride] = to_float32((odd - even) * gain);
-    out[(32 - j) * stride] = to_float32((mirror_even + mirror_odd) * gain);
+    out[j * stride] = to_float32(odd - even);
+    out[(32 - j) * stride] = to_float32(mirror_even + mirror_odd);
   }
   {
     const float* taps = synth_window[16] + 16 - r;
     const extended* row = bank + 16 * 16;
-    extended first = zero, second = zero;
-    for (int n = 0; n < 16; n += 4) {
+    extended first = taps[0] * row[0], second = zero + taps[2] * row[2];  // second is never -0
+    for (int n = 4; n < 16; n += 4) {
       first += taps[n] * row[n];
       second += taps[n + 2] * row[n + 2];
     }
-    out[16 * stride] = to_float32(-(first + second) * gain);
+    out[16 * stride] = to_float32(-(first + second));
   }
 }
 
@@ -70,8 +79,8 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
         read = bank1;
         r = o + 1;
       }
-      // The window carries 65536 and the gain halves it: full scale comes out at 32768.
-      window_sums(read, r, out + c, channels, synth_gain);
+      // The window carries 65536 and the gain in its taps halves it: full scale comes out at 32768.
+      window_sums(read, r, out + c, channels);
     }
     out += 32 * channels;
   }

@@ -1,4 +1,6 @@
 #include "synth_stage.h"
+#include "synth_matrixing_x87.h"
+#include "x87_program.h"
 
 namespace {
 
@@ -67,9 +69,26 @@ inline void dct16_halves(exact_pair* v) {
 
 }  // namespace
 
+#if DECODER_X87_PROGRAMS
+// The operations of synth_matrixing_reference (below), in the same order for every value,
+// scheduled for the x87 register stack by gen_x87_programs.py: the compiler's schedule sent
+// most intermediates through memory.
+void synth_matrixing(const extended* samples, extended* low, extended* high) {
+  exact_pair spill[synth_matrixing_spill_slots];
+  asm volatile(SYNTH_MATRIXING_X87
+               :
+               : [in] "r"(samples), [low] "r"(low), [high] "r"(high), [cos] "r"(synth_cos_tables), [spill] "r"(spill)
+               : "memory", X87_STACK_CLOBBERS);
+}
+#else
+void synth_matrixing(const extended* samples, extended* low, extended* high) {
+  synth_matrixing_reference(samples, low, high);
+}
+#endif
+
 // V[i] = X[16 + i] for i = 0..15, and -V[32 + j] = X[16 - j] for j = 0..16, where X is the
 // 32-point DCT-II of the slot. The last recombination writes straight into the banks.
-void synth_matrixing(const extended* samples, extended* low, extended* high) {
+void synth_matrixing_reference(const extended* samples, extended* low, extended* high) {
   // t holds the first halving as a 32-point view (even half ascending, odd half from t[31] down)
   // and the halvings of both its halves, done together: four samples give the two pairs that
   // each 16-point halving combines, so the values between the two halvings stay in registers.

@@ -28,9 +28,9 @@ struct synth_stage {
 
 // Synthesis tables, built once with the other decoder tables.
 extern const int32_t synth_window_int[17][16];  // D[j + 32n] x 65536 (generated)
-// Each row of synth_window_int twice, as floats: the taps stay below 2^24, so they are exact,
-// and the x87 multiplies by a float from memory in one instruction where an integer needs a
-// conversion first.
+// Each row of synth_window_int twice, as floats times synth_gain: the taps stay below 2^24 and
+// the gain is a power of two, so they are exact, and the x87 multiplies by a float from memory
+// in one instruction where an integer needs a conversion first.
 extern float synth_window[17][32];
 extern exact_pair synth_cos_tables[31];  // 1 / (2 cos((2k + 1) pi / 2n)) per length n, as exact pairs
 extern float synth_gain;
@@ -50,3 +50,5 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
 
 // V[0..15] of one slot's 32 subband samples into low[16 * i], -V[32..48] into high[16 * i].
 void synth_matrixing(const extended* samples, extended* low, extended* high);
+// The same in plain C++, the definition that synth_matrixing follows to the bit.
+void synth_matrixing_reference(const extended* samples, extended* low, extended* high);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "core_window_file.h"
@@ -112,6 +114,26 @@ TEST_F(SynthStage, SilenceGivesExactZerosAndTheRingMoves) {
   EXPECT_EQ(stage->synth_offset, (1u - 54u) & 15u);
 }
 
+// Silence made of zeros of both signs, in the subbands and in the filter's history, gives the
+// signs of zero that window sums started from zero give: +0 everywhere but sample 16 of each
+// slot, which the window negates, -0.
+TEST_F(SynthStage, ZerosOfEitherSignGiveTheSignsOfSumsStartedFromZero) {
+  std::mt19937 rng(3);
+  auto signed_zero = [&] { return (rng() & 1) ? -0.0L : 0.0L; };
+  stage->output_channels = 2;
+  std::vector<float> out(2 * 576 * 2, 1.0f);
+  for (int round = 0; round < 50; ++round) {
+    for (auto& half : hybrid)
+      for (long double& x : std::span(&half.values[0][0][0], 2 * 18 * 32)) x = signed_zero();
+    for (long double& x : std::span(stage->synth_buffer, synth_buffer_values)) x = signed_zero();
+    synth_granules(*stage, out.data());
+    for (size_t i = 0; i < out.size(); ++i) {
+      ASSERT_EQ(out[i], 0.0f) << i;
+      ASSERT_EQ(std::signbit(out[i]), (i / 2) % 32 == 16) << "round " << round << " sample " << i;
+    }
+  }
+}
+
 TEST_F(SynthStage, LoudSamplesAreNotClipped) {
   for (auto& half : hybrid)
     for (auto& slot : half.values[0])
@@ -122,6 +144,32 @@ TEST_F(SynthStage, LoudSamplesAreNotClipped) {
   float peak = 0;
   for (float sample : out) peak = std::max(peak, std::fabs(sample));
   EXPECT_GT(peak, 32768.0f * 4);
+}
+
+// The scheduled matrixing against its plain C++ definition, to the bit (signs of zero included),
+// over slots of every scale: music-like values, wide magnitudes, sparse slots with zeros.
+TEST_F(SynthStage, MatrixingMatchesItsDefinitionBitForBit) {
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_int_distribution<int> exponent(-60, 60);
+  std::bernoulli_distribution sparse(0.3);
+  constexpr int stride_values = 16 * 17;
+  std::vector<long double> fast(2 * stride_values), plain(2 * stride_values);
+  for (int round = 0; round < 3000; ++round) {
+    long double samples[32];
+    for (long double& x : samples) {
+      const long double v = static_cast<long double>(unit(rng)) * (1.0L + unit(rng) * 0x1p-40L);
+      x = round % 3 == 0 ? v * 32768 : round % 3 == 1 ? std::ldexp(v, exponent(rng)) : (sparse(rng) ? 0.0L : v);
+      if (round % 7 == 0 && sparse(rng)) x = -0.0L;
+    }
+    std::fill(fast.begin(), fast.end(), 1.0L);
+    std::fill(plain.begin(), plain.end(), 1.0L);
+    synth_matrixing(samples, fast.data(), fast.data() + stride_values);
+    synth_matrixing_reference(samples, plain.data(), plain.data() + stride_values);
+    for (size_t i = 0; i < fast.size(); ++i)
+      ASSERT_EQ(std::memcmp(&fast[i], &plain[i], 10), 0) << "round " << round << " value " << i << ": " << fast[i]
+                                                        << " against " << plain[i];
+  }
 }
 
 }  // namespace

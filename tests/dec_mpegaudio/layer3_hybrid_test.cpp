@@ -83,6 +83,18 @@ struct reference_channel {
   }
 };
 
+// The long transform's inputs: the lines after the pre-additions x[i] += x[i - 1] (i = 17..1)
+// and x[i] += x[i - 2] (odd i = 17..3), which the alias reduction pass applies.
+std::vector<exact_pair> preadded(const ext* lines) {
+  ext x[18];
+  std::memcpy(x, lines, sizeof x);
+  for (int i = 17; i >= 1; --i) x[i] += x[i - 1];
+  for (int i = 17; i >= 3; i -= 2) x[i] += x[i - 2];
+  std::vector<exact_pair> inputs(18);
+  for (int i = 0; i < 18; ++i) inputs[i] = x[i];
+  return inputs;
+}
+
 class Layer3Hybrid : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { layer3_hybrid_tables(); }
@@ -105,7 +117,7 @@ TEST_F(Layer3Hybrid, TransformsMatchTheDefinitionForEveryWindow) {
       for (auto& v : x) v = value(rng);
       const ext none[18] = {};
       if (type == 2) imdct_short_block(x, odd ? hybrid_window_odd[2] : hybrid_window[2], none, z + 18, z, 1);
-      else imdct_long_block(x, odd ? hybrid_window_odd[type] : hybrid_window[type], none, z + 18, z, 1);
+      else imdct_long_block(preadded(x).data(), odd ? hybrid_window_odd[type] : hybrid_window[type], none, z + 18, z, 1);
       reference_subband(x, type, type == 2, odd, expected);
       for (int i = 0; i < 36; ++i) EXPECT_NEAR(static_cast<double>(z[i]), static_cast<double>(expected[i]), 1e-11)
           << "type " << type << " odd " << odd << " i " << i;
