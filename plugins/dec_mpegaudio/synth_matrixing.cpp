@@ -71,7 +71,7 @@ inline void dct16_halves(exact_pair* v) {
 
 #if DECODER_X87_PROGRAMS
 // The operations of synth_matrixing_reference (below), in the same order for every value,
-// scheduled for the x87 register stack by gen_x87_programs.py: the compiler's schedule sent
+// scheduled for the x87 register stack by tools/gen_x87_programs.py: the compiler's schedule sent
 // most intermediates through memory.
 void synth_matrixing(const extended* samples, extended* low, extended* high) {
   exact_pair spill[synth_matrixing_spill_slots];

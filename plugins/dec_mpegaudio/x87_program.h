@@ -1,4 +1,4 @@
-// What the generated x87 programs (gen_x87_programs.py) need from the build: the byte size of an
+// What the generated x87 programs (tools/gen_x87_programs.py) need from the build: the byte size of an
 // extended value for their addresses, and the 16-byte exact pairs they step through.
 #pragma once
 

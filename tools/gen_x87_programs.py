@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the x87 programs of the decoder: synth_matrixing_x87.h, the 32-point matrixing of
-synth_matrixing.cpp. Each data flow below repeats its C++ definition operation for operation;
+"""Writes the x87 programs of the MPEG audio decoder: plugins/dec_mpegaudio/synth_matrixing_x87.h,
+the 32-point matrixing of synth_matrixing.cpp. Each data flow below repeats its C++ definition operation for operation;
 x87_program.py schedules it for the register stack, where the compiler's own schedule sends many
 intermediates through memory. (The long transform of layer3_imdct.cpp, scheduled the same way,
 ran no faster than the compiler's code.)
 
-Usage: gen_x87_programs.py (run in this folder; rewrites the headers)
+Usage: tools/gen_x87_programs.py [OUTPUT_DIR] (rewrites the headers; plugins/dec_mpegaudio by default)
 """
+import os
+import sys
+
 from x87_program import Program, best_program, header
 
 SEARCH_ROUNDS = 100
@@ -90,5 +93,7 @@ def synth_matrixing():
 if __name__ == '__main__':
     code, slots = best_program(synth_matrixing(), SEARCH_ROUNDS)
     operands = 'in (32 samples), low and high (the bank rows, 16 values apart), cos (the coefficient pairs)'
-    with open('synth_matrixing_x87.h', 'w') as f:
-        f.write(header('synth_matrixing', code, slots, operands, 'gen_x87_programs.py'))
+    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), '..', 'plugins', 'dec_mpegaudio')
+    with open(os.path.join(target, 'synth_matrixing_x87.h'), 'w') as f:
+        f.write(header('synth_matrixing', code, slots, operands, 'tools/gen_x87_programs.py'))
