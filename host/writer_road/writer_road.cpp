@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "services/file_services.h"
 #include "services/path_translation.h"
@@ -31,6 +32,37 @@ void describe_source(aui& output, const pcm_layout& source) {
     output.bytes_per_sample = static_cast<uint8_t>(source.bits / 8);
     output.bits_per_sample = static_cast<uint8_t>(source.bits);
   }
+}
+
+// Counts the lines a plug-in shows through host_message while it lives, passing each on.
+class message_counter {
+ public:
+  message_counter()
+      : previous_(set_message_sink([this](const std::string& line) {
+          ++lines_;
+          if (previous_) previous_(line);
+          else std::fprintf(stderr, "%s\n", line.c_str());
+        })) {}
+  ~message_counter() { set_message_sink(std::move(previous_)); }
+  message_counter(const message_counter&) = delete;
+  message_counter& operator=(const message_counter&) = delete;
+  unsigned lines() const { return lines_; }
+
+ private:
+  unsigned lines_ = 0;
+  message_sink previous_;
+};
+
+// A writer that refuses its open without a word of its own gets one from zhost.
+void say_refused_open(const std::string& input_path, int32_t result, const aui& output) {
+  std::fprintf(stderr, "zhost: the writer refused %s: out_reopen returned %d for %u Hz, %u channels, %u-bit %s\n",
+               input_path.c_str(), result, output.sample_rate, output.channels, output.bits_per_sample,
+               output.sample_format == SAMPLE_FORMAT_FLOAT ? "float" : "integers");
+}
+
+int say_no_audio(const writer_job& job) {
+  std::fprintf(stderr, "zhost: no audio found in %s\n", job.input_path.c_str());
+  return 1;
 }
 
 class progress_meter {
@@ -88,9 +120,20 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   if (!job.replace_existing && output_name_taken(writer, job.writer_name, output)) return 1;
   files::set_replace_existing(job.replace_existing);
   writer.out_clear(&output);
-  if (writer.out_reopen(&output) != 0) return 1;
-  if (delivery) *delivery = {input.total_frames(), input.sample_rate()};
-  if (job.passthrough) return store_compressed_frames(writer, output, input);
+  {
+    const message_counter said;
+    if (const int32_t refused = writer.out_reopen(&output); refused != 0) {
+      if (said.lines() == 0) say_refused_open(job.input_path, refused, output);
+      return 1;
+    }
+  }
+  if (delivery) *delivery = {0, output.sample_rate};
+  if (job.passthrough) {
+    writer_delivery stored;
+    if (store_compressed_frames(writer, output, input, &stored) != 0) return 1;
+    if (delivery) *delivery = stored;
+    return stored.frames != 0 ? 0 : say_no_audio(job);
+  }
   say_dropped_channels(job.writer_name, source.channels, output.channels);
 
   const pcm_layout target = writer_layout(output.sample_format, output.bits_per_sample, output.channels);
@@ -129,11 +172,11 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
     block = reduce_channels(block, block.size() / delivered.frame_bytes(), source.channels, target);
     if (!block.empty()) writer.out_write(&output, block.data(), static_cast<uint32_t>(block.size()));
     progress.advance(frames);
-    delivered_frames += frames;
+    delivered_frames += block.size() / target.frame_bytes();
   }
   if (delivery) *delivery = {delivered_frames, output.sample_rate};
   writer.out_close(&output);
-  return 0;
+  return delivered_frames != 0 ? 0 : say_no_audio(job);
 }
 
 }  // namespace zhost
