@@ -93,7 +93,11 @@ std::optional<wav_layout> parse_wav_layout(const std::vector<uint8_t>& head, uin
       have_data = true;
       break;
     }
-    position = body + static_cast<size_t>(size) + (size & 1);
+    // Summed in 64 bits: a chunk stating nearly 4 GiB would wrap a 32-bit position back to
+    // the start and loop for ever.
+    const uint64_t next = uint64_t{body} + size + (size & 1);
+    if (next > head.size()) break;
+    position = static_cast<size_t>(next);
   }
   if (!have_format || !have_data) {
     fail(error, have_format ? "no data chunk" : "no fmt chunk");

@@ -160,6 +160,18 @@ TEST(WavReader, LayoutFromTheFirstBytesBoundsTheDataByTheFileSize) {
   }
 }
 
+TEST(WavReader, AChunkOfNearly4GiBEndsTheSearch) {
+  // Stepping over the JUNK chunk would bring a 32-bit position back to 12: the search would
+  // never end.
+  std::vector<uint8_t> file = wav_bytes(1, 1, 2, 16, 4, 4);
+  const uint8_t junk[] = {'J', 'U', 'N', 'K', 0xF8, 0xFF, 0xFF, 0xFF};
+  file.insert(file.begin() + 12, junk, junk + sizeof junk);
+  std::string error;
+  EXPECT_FALSE(parse_wav(file, &error));
+  EXPECT_EQ(error, "no fmt chunk");
+  EXPECT_FALSE(parse_wav_layout(file, file.size(), &error));
+}
+
 TEST(WavReader, WiderSamplesAreRoundedToNearestAt16Bits) {
   const struct {
     unsigned bits;
