@@ -17,12 +17,16 @@ bool finish_decode_output(audio_file_writer& writer, const std::string& input, c
   }
   if (!opened || !empty) return true;
   files::remove_regular_file(output);
+  say_no_audio(input, seek_ms);
+  return false;
+}
+
+void say_no_audio(const std::string& input, std::optional<uint64_t> seek_ms) {
   if (seek_ms)
     std::fprintf(stderr, "zhost: no audio found in %s: nothing after %llu ms\n", input.c_str(),
                  static_cast<unsigned long long>(*seek_ms));
   else
     std::fprintf(stderr, "zhost: no audio found in %s\n", input.c_str());
-  return false;
 }
 
 }  // namespace zhost

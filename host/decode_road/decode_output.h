@@ -15,6 +15,9 @@ namespace zhost {
 // stderr); true when it holds audio or was never asked for.
 bool finish_decode_output(audio_file_writer& writer, const std::string& input, const std::string& output,
                           std::optional<uint64_t> seek_ms);
+// The line for an input that gives no audio frame: "zhost: no audio found in INPUT", after a
+// seek with ": nothing after N ms".
+void say_no_audio(const std::string& input, std::optional<uint64_t> seek_ms);
 
 }  // namespace zhost
 

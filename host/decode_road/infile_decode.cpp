@@ -44,6 +44,13 @@ bool infile_decode::start() {
                 stream_->output_channels(), audio.bits_per_sample, stream_->info().play_time_ms);
   say(text);
   if (const auto title = stream_->title()) say("title \"" + *title + "\"");
+  if (options_.seek_ms && stream_->info().play_time_ms > 0 &&
+      *options_.seek_ms >= static_cast<uint64_t>(stream_->info().play_time_ms)) {
+    // Past the module's play time there is nothing to render; the module would start again.
+    say_no_audio(request_.input, options_.seek_ms);
+    failed_ = true;
+    return false;
+  }
   if (options_.seek_ms && !stream_->seek_ms(*options_.seek_ms))
     return fail("the module reports no play time, so no seek position");
   const output_form form = options_.raw ? output_form::raw_bytes : output_form::integer_wav;
