@@ -160,7 +160,8 @@ const zhost::cli::registrar convert_command{
      "which); when it lowers the sample rate, the input is resampled (libsoxr, high quality).\n"
      "\n"
      "Exit status: 0 written, 1 failed (the writer refused, a file could not be created or written,\n"
-     "an output exists, INPUT holds no audio), 2 usage error.\n"
+     "an output exists, INPUT holds no audio; what the writer created is removed again), 2 usage\n"
+     "error.\n"
      "\n"
      "As the player: the writer's option table parses the writer options, then out_clear,\n"
      "out_reopen with the aui and pei filled, out_write in blocks of out_buffer_bytes and out_close.\n",
