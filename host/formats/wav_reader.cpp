@@ -206,8 +206,9 @@ void wav_samples_int16(const wav_audio& audio, uint64_t first, uint64_t count, s
     const uint8_t* p = audio.data.data() + (first + i) * bytes;
     int32_t value;
     if (audio.is_float) {
+      // A float that is no number (NaN) is silence; the conversion of one to int is undefined.
       const double scaled = std::nearbyint(static_cast<double>(wav_sample_unit(audio, first + i)) * 32768.0);
-      value = scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : static_cast<int32_t>(scaled);
+      value = std::isnan(scaled) ? 0 : scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : static_cast<int32_t>(scaled);
     } else if (bytes == 1) {
       value = integer_sample(p, 1) * 256;
     } else if (bytes == 2) {

@@ -13,6 +13,8 @@ tree=$root/build/fuzz
 runs=${1:-100000}
 seconds=${2:-10}
 targets=(wav_reader ogg_packets id3_tags mpeg_frame_end)
+# Undefined behaviour is a finding, as a crash is (test.sh sets the same).
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 . tests/fuzz/fuzz_tree.sh
 fuzz_tree_build host-parsers "${targets[@]/%/_fuzz}"
 

@@ -197,6 +197,18 @@ TEST(WavReader, WiderSamplesAreRoundedToNearestAt16Bits) {
   }
 }
 
+TEST(WavReader, AFloatThatIsNoNumberIsSilenceAt16Bits) {
+  std::vector<uint8_t> file = wav_bytes(3, 1, 4, 32, 12, 0);
+  for (const uint32_t bits : {0x7FC00000u, 0xFF800001u, 0x3F000000u})  // NaN, a negative NaN, 0.5
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  std::string error;
+  const auto audio = parse_wav(file, &error);
+  ASSERT_TRUE(audio) << error;
+  std::vector<int16_t> words;
+  wav_samples_int16(*audio, 0, 3, words);
+  EXPECT_EQ(words, (std::vector<int16_t>{0, 0, 16384}));
+}
+
 TEST(WavReader, AnEmptyDataChunkGivesEmptyBlocks) {
   std::string error;
   const auto audio = parse_wav(wav_bytes(1, 2, 4, 16, 0, 0), &error);
