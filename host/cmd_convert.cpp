@@ -159,9 +159,9 @@ const zhost::cli::registrar convert_command{
      "When the writer takes fewer channels than INPUT has, the rest are dropped (one line says\n"
      "which); when it lowers the sample rate, the input is resampled (libsoxr, high quality).\n"
      "\n"
-     "Exit status: 0 written, 1 failed (the writer refused, a file could not be created or written,\n"
-     "an output exists, INPUT holds no audio; what the writer created is removed again), 2 usage\n"
-     "error.\n"
+     "Exit status: 0 written, 1 failed (the writer refused or reported a fault while writing, a file\n"
+     "could not be created or written, an output exists, INPUT holds no audio; what the writer\n"
+     "created is removed again), 2 usage error.\n"
      "\n"
      "As the player: the writer's option table parses the writer options, then out_clear,\n"
      "out_reopen with the aui and pei filled, out_write in blocks of out_buffer_bytes and out_close.\n",

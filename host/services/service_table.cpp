@@ -16,8 +16,10 @@ message_sink& current_sink() {
 }
 
 unsigned display_hook_count = 0;
+unsigned message_count = 0;
 
 void show_message(const char* line) {
+  ++message_count;
   const std::string text = line == nullptr ? std::string() : std::string(line);
   if (current_sink()) {
     current_sink()(text);
@@ -66,6 +68,7 @@ message_capture::message_capture()
 message_capture::~message_capture() { set_message_sink(std::move(previous_)); }
 
 unsigned display_hook_calls() { return display_hook_count; }
+unsigned message_lines_shown() { return message_count; }
 unsigned open_host_files() { return files::open_count(); }
 
 }  // namespace zhost

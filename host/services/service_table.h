@@ -40,6 +40,8 @@ class message_capture {
 };
 
 unsigned display_hook_calls();
+// host_message lines shown since the start, wherever they went.
+unsigned message_lines_shown();
 // Files opened through host_file_open and not closed yet.
 unsigned open_host_files();
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 #include "services/file_services.h"
 #include "services/path_translation.h"
@@ -33,25 +32,6 @@ void describe_source(aui& output, const pcm_layout& source) {
     output.bits_per_sample = static_cast<uint8_t>(source.bits);
   }
 }
-
-// Counts the lines a plug-in shows through host_message while it lives, passing each on.
-class message_counter {
- public:
-  message_counter()
-      : previous_(set_message_sink([this](const std::string& line) {
-          ++lines_;
-          if (previous_) previous_(line);
-          else std::fprintf(stderr, "%s\n", line.c_str());
-        })) {}
-  ~message_counter() { set_message_sink(std::move(previous_)); }
-  message_counter(const message_counter&) = delete;
-  message_counter& operator=(const message_counter&) = delete;
-  unsigned lines() const { return lines_; }
-
- private:
-  unsigned lines_ = 0;
-  message_sink previous_;
-};
 
 // A writer that refuses its open without a word of its own gets one from zhost.
 void say_refused_open(const std::string& input_path, int32_t result, const aui& output) {
@@ -120,12 +100,10 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   if (!job.replace_existing && output_name_taken(writer, job.writer_name, output)) return 1;
   files::set_replace_existing(job.replace_existing);
   writer.out_clear(&output);
-  {
-    const message_counter said;
-    if (const int32_t refused = writer.out_reopen(&output); refused != 0) {
-      if (said.lines() == 0) say_refused_open(job.input_path, refused, output);
-      return 1;
-    }
+  const unsigned lines_before_open = message_lines_shown();
+  if (const int32_t refused = writer.out_reopen(&output); refused != 0) {
+    if (message_lines_shown() == lines_before_open) say_refused_open(job.input_path, refused, output);
+    return 1;
   }
   if (delivery) *delivery = {0, output.sample_rate};
   if (job.passthrough) {
@@ -161,6 +139,8 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   }
 
   progress_meter progress(true, input.total_frames(), input.sample_rate());
+  // A writer's only way to tell of a fault once it is writing is a host_message line.
+  const unsigned lines_before_writing = message_lines_shown();
   uint64_t delivered_frames = 0;
   bool first_block = true;
   for (;;) {
@@ -176,6 +156,11 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   }
   if (delivery) *delivery = {delivered_frames, output.sample_rate};
   writer.out_close(&output);
+  if (message_lines_shown() != lines_before_writing) {
+    std::fprintf(stderr, "zhost convert: %s reported a fault while writing; its file may be incomplete\n",
+                 job.writer_name.c_str());
+    return 1;
+  }
   return delivered_frames != 0 ? 0 : say_no_audio(job);
 }
 

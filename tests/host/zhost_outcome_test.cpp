@@ -120,12 +120,9 @@ TEST_F(ZhostOutcome, AFailedConvertLeavesNothingBehind) {
   expect_failure_without_file("convert HUGE.WAV --writer WAVP",
                               "zhost: the writer refused HUGE.WAV: out_reopen returned ");
   // A file-size limit cuts every writer off after its first bytes: the partial file goes.
-  for (const char* writer : {"FLAC", "OGGV", "LAME", "WAVP", "FAAC"}) {
-    // Debian's i386 libfaac crashes at its first encoding call (see the README).
-    if (sizeof(void*) == 4 && std::string(writer) == "FAAC") continue;
+  for (const char* writer : {"FLAC", "OGGV", "LAME", "WAVP", "FAAC"})
     expect_failure_without_file(std::string("convert SONG.WAV --writer ") + writer, "zhost: writing SONG.", 1,
                                 "trap '' XFSZ; ulimit -f 8; ");
-  }
 }
 
 TEST_F(ZhostOutcome, NoTagsLetsNoTextReachTheWriter) {
