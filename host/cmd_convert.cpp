@@ -73,6 +73,7 @@ int run_convert(arguments& args) {
   }
   zhost::cli::expect_operands(operands, 1, "one INPUT file");
   job.input_path = operands[0];
+  job.input_name = operands[0];
 
   std::unique_ptr<zhost::pcm_input> input;
   try {

@@ -34,14 +34,16 @@ void describe_source(aui& output, const pcm_layout& source) {
 }
 
 // A writer that refuses its open without a word of its own gets one from zhost.
-void say_refused_open(const std::string& input_path, int32_t result, const aui& output) {
+const std::string& name_of_input(const writer_job& job) { return job.input_name.empty() ? job.input_path : job.input_name; }
+
+void say_refused_open(const writer_job& job, int32_t result, const aui& output) {
   std::fprintf(stderr, "zhost: the writer refused %s: out_reopen returned %d for %u Hz, %u channels, %u-bit %s\n",
-               input_path.c_str(), result, output.sample_rate, output.channels, output.bits_per_sample,
+               name_of_input(job).c_str(), result, output.sample_rate, output.channels, output.bits_per_sample,
                output.sample_format == SAMPLE_FORMAT_FLOAT ? "float" : "integers");
 }
 
 int say_no_audio(const writer_job& job) {
-  std::fprintf(stderr, "zhost: no audio found in %s\n", job.input_path.c_str());
+  std::fprintf(stderr, "zhost: no audio found in %s\n", name_of_input(job).c_str());
   return 1;
 }
 
@@ -102,7 +104,7 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   writer.out_clear(&output);
   const unsigned lines_before_open = message_lines_shown();
   if (const int32_t refused = writer.out_reopen(&output); refused != 0) {
-    if (message_lines_shown() == lines_before_open) say_refused_open(job.input_path, refused, output);
+    if (message_lines_shown() == lines_before_open) say_refused_open(job, refused, output);
     return 1;
   }
   if (delivery) *delivery = {0, output.sample_rate};
