@@ -67,6 +67,9 @@ if ./tests/fuzz/run_ogg_fuzz.sh; then passed=$((passed + 1)); else failed=$((fai
 echo "== fuzzing the DTS infile and decoder with a fixed seed and run count (at ${SECONDS}s)"
 if ./tests/fuzz/run_coherent_fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
+echo "== fuzzing the stand-in's WAV, Ogg, ID3 and MPEG frame parsers with a fixed seed and run count (at ${SECONDS}s)"
+if ./tests/fuzz/run_host_parsers_fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
 echo "== done (at ${SECONDS}s)"
 summary="all trees: $passed passed, $failed failed"
 if [ -s "$skips" ]; then # with each reason and how many tests it skipped, the most frequent first

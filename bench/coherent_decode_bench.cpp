@@ -150,6 +150,11 @@ int main(int argc, char** argv) {
     ours = std::min(ours, child_seconds(zhost));
     peer = std::min(peer, child_seconds(ffmpeg));
   }
+  // A loop that decoded nothing measures nothing.
+  if (direct_sum == 0 || module_sum == 0) {
+    std::fprintf(stderr, "coherent_decode_bench: no samples decoded (checksums %.6g / %.6g)\n", direct_sum, module_sum);
+    return 1;
+  }
   std::printf("%s, %zu bytes, best of %d rounds (checksums %.6g / %.6g)\n", path.c_str(), file.size(), rounds,
               direct_sum, module_sum);
   std::printf("module loop %.3f s, direct libdca loop %.3f s: glue adds %.1f %% (target < 5 %%)\n", module, direct,

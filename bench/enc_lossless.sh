@@ -10,6 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The eight CC0 recordings joined: 57 s of 16-bit stereo at 44.1 kHz.
+ls "$shared"/material/music/sonicpi-*.flac > /dev/null || { echo "enc_lossless bench: no recordings in $shared/material/music" >&2; exit 1; }
 for f in "$shared"/material/music/sonicpi-*.flac; do
   flac -d -s -f --force-raw-format --endian=little --sign=signed -o "$work/$(basename "$f" .flac).raw" "$f"
 done
@@ -18,11 +19,14 @@ sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/music.raw" "$work/music.wav"
 wav_bytes=$(stat -c %s "$work/music.wav")
 
 # Least processor time (user + system) of the runs, in seconds: on a shared machine it is steadier
-# than the wall clock. The command's output file is left in place.
+# than the wall clock. The command's output file is left in place; a run that fails ends the bench
+# with its output, never with a figure.
 best_time() {
   local best="" spent
   for _ in $(seq "$runs"); do
-    spent=$( { TIMEFORMAT='%3U %3S'; time "$@" > /dev/null 2>&1; } 2>&1 | awk '{ printf "%.3f", $1 + $2 }')
+    { TIMEFORMAT='%3U %3S'; time "$@" > "$work/run.log" 2>&1; } 2> "$work/time.txt" ||
+      { echo "enc_lossless bench: '$*' failed:" >&2; cat "$work/run.log" >&2; exit 1; }
+    spent=$(awk '{ printf "%.3f", $1 + $2 }' "$work/time.txt")
     if [ -z "$best" ] || awk -v a="$spent" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$spent; fi
   done
   echo "$best"
@@ -43,7 +47,9 @@ echo
 printf "%-6s %10s %8s %8s %9s %9s %9s\n" level bytes "vs -5" "vs -8" seconds "speed/-5" "speed/-8"
 mkdir -p "$work/out"
 for level in 1 2 3 4 5 6 7 8 9 10 11 12; do
-  elapsed=$(cd "$work/out" && best_time "$tree/zhost" convert --plugins "$tree/plugins" "$work/music.wav" --writer FLAC -flac_c "$level")
+  # Every level writes its own file anew (--force replaces the last run's).
+  rm -f "$work/out/music.FLA"
+  elapsed=$(cd "$work/out" && best_time "$tree/zhost" convert --force --plugins "$tree/plugins" "$work/music.wav" --writer FLAC -flac_c "$level")
   size=$(stat -c %s "$work/out/music.FLA")
   flac -t -s -w "$work/out/music.FLA"
   # The writer keeps 4096 bytes of padding; the reference runs had none.

@@ -105,7 +105,7 @@ void start_mixer(const tone_tables& tone, mixer_info& info, uint32_t rate, uint8
   tone.bass->mixer_init(&info, 2);
 }
 
-void bench_plugin(const tone_tables& tone, int rounds) {
+bool bench_plugin(const tone_tables& tone, int rounds) {
   const uint32_t rate = 48000, block_frames = 4096, seconds = 60;
   std::mt19937 random(2);
   std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
@@ -121,17 +121,23 @@ void bench_plugin(const tone_tables& tone, int rounds) {
       std::copy(music.begin() + static_cast<long>(at), music.begin() + static_cast<long>(at + block.size()), block.begin());
       info.pcm_buffer = block.data();
       info.pcm_count = static_cast<uint32_t>(block.size());
-      if (tone.bass->mixer_is_active(&info)) tone.bass->mixer_process_float(&info);
+      // An equaliser that is not active would process nothing: that is no figure.
+      if (!tone.bass->mixer_is_active(&info)) {
+        std::fprintf(stderr, "fx_tone_bench: the equaliser is not active at bass 75, treble 80\n");
+        return false;
+      }
+      tone.bass->mixer_process_float(&info);
     }
     best = std::min(best, std::chrono::duration<double>(clock_type::now() - start).count());
   }
   std::printf("plug-in, 48 kHz stereo, bass 75 treble 80: %.3f s for %u s of sound: %.0fx real time, %.3f%% of one core\n",
               best, seconds, seconds / best, 100 * best / seconds);
+  return true;
 }
 
 // The response of the loaded plug-in: an impulse through it, its W taps transformed at
 // log-spaced frequencies, in dB.
-void draw_response(const tone_tables& tone, const std::string& png) {
+bool draw_response(const tone_tables& tone, const std::string& png) {
   struct setting {
     const char* title;
     int bass, treble;
@@ -144,7 +150,10 @@ void draw_response(const tone_tables& tone, const std::string& png) {
   const int w = 8191, delay = 12286;
   const std::string data = png + ".dat";
   FILE* out = std::fopen(data.c_str(), "w");
-  if (out == nullptr) return;
+  if (out == nullptr) {
+    std::fprintf(stderr, "fx_tone_bench: cannot write %s\n", data.c_str());
+    return false;
+  }
   for (const setting& s : settings) {
     mixer_info info;
     start_mixer(tone, info, rate, 1, s.bass, s.treble, s.loudness);
@@ -174,7 +183,12 @@ void draw_response(const tone_tables& tone, const std::string& png) {
     script += std::string(i ? ", " : "") + "'" + data + "' index " + std::to_string(i) + " with lines lw 2 title '" +
               settings[i].title + "'";
   const std::string command = "gnuplot -e \"" + script + "\"";
-  if (std::system(command.c_str()) == 0) std::printf("response drawn in %s (data in %s)\n", png.c_str(), data.c_str());
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "fx_tone_bench: gnuplot could not draw %s\n", png.c_str());
+    return false;
+  }
+  std::printf("response drawn in %s (data in %s)\n", png.c_str(), data.c_str());
+  return true;
 }
 
 }  // namespace
@@ -184,10 +198,10 @@ int main(int argc, char** argv) {
   bench_fft(rounds);
   const tone_tables tone = load_plugin();
   if (!tone.bass || !tone.treble || !tone.loudness) {
-    std::printf("fx_tone.so not found in " ZINTARO_PLUGIN_DIR "\n");
+    std::fprintf(stderr, "fx_tone_bench: fx_tone.so not found in " ZINTARO_PLUGIN_DIR "\n");
     return 1;
   }
-  bench_plugin(tone, std::min(rounds, 3));
-  if (argc > 2) draw_response(tone, argv[2]);
+  if (!bench_plugin(tone, std::min(rounds, 3))) return 1;
+  if (argc > 2 && !draw_response(tone, argv[2])) return 1;
   return 0;
 }

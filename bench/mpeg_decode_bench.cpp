@@ -149,6 +149,12 @@ int main(int argc, char** argv) {
     generic = std::min(generic, b.seconds);
     native = std::min(native, c.seconds);
     ours_samples = a.samples, generic_samples = b.samples, native_samples = c.samples;
+    // A decoder that failed or decoded nothing measures nothing.
+    if (ours_samples == 0 || generic_samples == 0 || native_samples == 0) {
+      std::fprintf(stderr, "mpeg_decode_bench: no samples decoded (dec_mpegaudio %zu, libmpg123 %zu and %zu)\n",
+                   ours_samples, generic_samples, native_samples);
+      return 1;
+    }
   }
   int error = 0;
   mpg123_handle* probe = mpg123_new(nullptr, &error);

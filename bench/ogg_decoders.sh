@@ -21,12 +21,25 @@ seconds() {
 # Both write their samples to /dev/null (zhost 32-bit floats, speexdec 16-bit integers), so that
 # the decoding is timed rather than the file system. Alternating runs, the best of five each, so
 # that a busy machine treats both alike.
+# First one run of each into a file, checked: a decoder that fails or delivers nothing ends the
+# bench here.
+for input in MUSIC.OPUS VOICE.SPX; do
+  "$zhost" decode --plugins "$build/plugins" "$input" -o check.raw --raw ||
+    { echo "ogg_decoders bench: zhost decode $input failed" >&2; exit 1; }
+  [ -s check.raw ] || { echo "ogg_decoders bench: zhost decoded nothing from $input" >&2; exit 1; }
+done
+# Each time on its own line: a failure inside a substitution nested in another's arguments would
+# be lost.
 opus_ours="" opus_peer="" speex_ours="" speex_peer=""
 for _ in 1 2 3 4 5; do
-  opus_ours=$(bench_smaller "$opus_ours" "$(seconds "$zhost" decode --plugins "$build/plugins" MUSIC.OPUS -o /dev/null --raw)")
-  opus_peer=$(bench_smaller "$opus_peer" "$(seconds opusdec --quiet --float --rate 48000 MUSIC.OPUS /dev/null)")
-  speex_ours=$(bench_smaller "$speex_ours" "$(seconds "$zhost" decode --plugins "$build/plugins" VOICE.SPX -o /dev/null --raw)")
-  speex_peer=$(bench_smaller "$speex_peer" "$(seconds speexdec VOICE.SPX /dev/null)")
+  spent=$(seconds "$zhost" decode --plugins "$build/plugins" MUSIC.OPUS -o /dev/null --raw)
+  opus_ours=$(bench_smaller "$opus_ours" "$spent")
+  spent=$(seconds opusdec --quiet --float --rate 48000 MUSIC.OPUS /dev/null)
+  opus_peer=$(bench_smaller "$opus_peer" "$spent")
+  spent=$(seconds "$zhost" decode --plugins "$build/plugins" VOICE.SPX -o /dev/null --raw)
+  speex_ours=$(bench_smaller "$speex_ours" "$spent")
+  spent=$(seconds speexdec VOICE.SPX /dev/null)
+  speex_peer=$(bench_smaller "$speex_peer" "$spent")
 done
 
 awk -v p="$opus_ours" -v o="$opus_peer" 'BEGIN {

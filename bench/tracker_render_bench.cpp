@@ -86,6 +86,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tracker_render_bench: zhost decode or ffmpeg failed\n");
       return 1;
     }
+    // A render that fails or stops early measures nothing.
+    if (d.bytes == 0 || r.bytes != d.bytes) {
+      std::fprintf(stderr, "tracker_render_bench: the infile road rendered %zu bytes, libmodplug %zu\n", r.bytes, d.bytes);
+      return 1;
+    }
     best_direct = std::min(best_direct, d.seconds);
     best_road = std::min(best_road, r.seconds);
     best_zhost = std::min(best_zhost, z);

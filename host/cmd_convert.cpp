@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "boundary/module.h"
 #include "boundary/writer.h"
@@ -40,6 +41,12 @@ zhost::writer_tags take_tags(arguments& args) {
   return tags;
 }
 
+// --no-tags writes no text, so a tag text beside it is a contradiction.
+void refuse_tag_texts(zhost::writer_tags& tags) {
+  for (const zhost::tag_field& field : zhost::tag_fields(tags))
+    if (*field.text) throw usage_error(std::string("--no-tags writes no tags, so --") + field.name + " has no place");
+}
+
 int run_convert(arguments& args) {
   zhost::plugin_folder folder(zhost::cli::take_plugin_dir(args));
   const std::string name = take_writer_name(args);
@@ -51,6 +58,7 @@ int run_convert(arguments& args) {
   job.replace_existing = zhost::cli::take_flag(args, "--force");
   const std::optional<std::string> output_dir = zhost::cli::take_value(args, "--output-dir");
   job.tags_on = !zhost::cli::take_flag(args, "--no-tags");
+  if (!job.tags_on) refuse_tag_texts(job.tags);
   job.numbered = zhost::cli::take_flag(args, "--numbered");
   job.passthrough = zhost::cli::take_flag(args, "--passthrough");
   const zhost::mixer_settings tone = zhost::cli::take_mixer_settings(args);
@@ -65,6 +73,7 @@ int run_convert(arguments& args) {
   }
   zhost::cli::expect_operands(operands, 1, "one INPUT file");
   job.input_path = operands[0];
+  job.input_name = operands[0];
 
   std::unique_ptr<zhost::pcm_input> input;
   try {
@@ -74,11 +83,20 @@ int run_convert(arguments& args) {
     std::fprintf(stderr, "zhost: %s\n", nothing.what());
     return zhost::cli::exit_failure;
   }
-  zhost::fill_missing_tags(job.tags, input->tags());
-  if (job.tags_on)
+  // With --no-tags not even the input's own texts reach the writer.
+  if (job.tags_on) {
+    zhost::fill_missing_tags(job.tags, input->tags());
     job.tags = zhost::tags_in_writer_page(std::move(job.tags), zhost::writer_text_form_of(job.writer_name.c_str(), options));
+  }
   if (output_dir) {
-    // The output folder is the player's current folder; the source stays where it is.
+    // The output folder is the player's current folder, made as mkdir -p makes it; the source
+    // stays where it is.
+    std::error_code made;
+    std::filesystem::create_directories(*output_dir, made);
+    if (made) {
+      std::fprintf(stderr, "zhost: cannot create the folder %s: %s\n", output_dir->c_str(), made.message().c_str());
+      return zhost::cli::exit_failure;
+    }
     job.input_path = std::filesystem::absolute(job.input_path).string();
     zhost::files::set_current_folder(*output_dir);
   }
@@ -93,8 +111,18 @@ int run_convert(arguments& args) {
     job.mixer = mixer.get();
   }
   zhost::writer_delivery delivery;
-  const int road = zhost::run_writer_road(*writer.table<output_module_table>(), job, *input, &delivery);
-  if (zhost::say_failed_files() || road != 0) return zhost::cli::exit_failure;
+  int road;
+  try {
+    road = zhost::run_writer_road(*writer.table<output_module_table>(), job, *input, &delivery);
+  } catch (...) {
+    zhost::files::remove_created_files();
+    throw;
+  }
+  // A failed convert leaves no empty or partial file behind.
+  if (zhost::say_failed_files() || road != 0) {
+    zhost::files::remove_created_files();
+    return zhost::cli::exit_failure;
+  }
   zhost::say_written_files(delivery);
   return zhost::cli::exit_success;
 }
@@ -120,9 +148,9 @@ const zhost::cli::registrar convert_command{
      "\n"
      "options:\n"
      "  --title T --artist A --album B --year Y --comment C --genre G --track N   the tags\n"
-     "  --no-tags          write no tags\n"
+     "  --no-tags          write no tags (not even INPUT's own; no tag option beside it)\n"
      "  --force            replace an existing output file\n"
-     "  --output-dir DIR   create the output in DIR\n"
+     "  --output-dir DIR   create the output in DIR (made when it does not exist)\n"
      "  --numbered         name the output \"NN. Artist - Title\" in INPUT's folder (FLAC)\n"
      "  --passthrough      store an MP3 input's frames unchanged (writers that can, such as LAME)\n"
      "  --bass N, --treble N, --loudness   tone controls (0 to 100, centre 50) through the mixer\n"
@@ -136,7 +164,8 @@ const zhost::cli::registrar convert_command{
      "the sample rate, the input is resampled (libsoxr, high quality).\n"
      "\n"
      "Exit status: 0 written, 1 failed (the writer refused or reported a fault while writing, a file\n"
-     "could not be created or written, an output exists, INPUT holds no audio), 2 usage error.\n"
+     "could not be created or written, an output exists, INPUT holds no audio; what the writer\n"
+     "created is removed again), 2 usage error.\n"
      "\n"
      "As the player: the writer's option table parses the writer options, then out_clear,\n"
      "out_reopen with the aui and pei filled, out_write in blocks of out_buffer_bytes and out_close.\n",

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "decode_road/decode_output.h"
 #include "decode_road/decoder_stream.h"
 #include "decode_road/infile_decode.h"
 #include "decode_road/infile_pairing.h"
@@ -391,10 +392,7 @@ int decode_files(plugin_folder& folder, const std::vector<decode_request>& reque
       for (const std::string& fault : job->stream->faults()) say(*job, "decoder fault: " + fault);
       if (!job->stream->faults().empty()) job->failed = true;
     }
-    if (!job->writer.close()) {
-      std::fprintf(stderr, "zhost: writing %s failed: %s\n", job->request.output.c_str(), std::strerror(job->writer.error()));
-      job->failed = true;
-    }
+    if (!finish_decode_output(job->writer, job->request.input, job->request.output, options.seek_ms)) job->failed = true;
     // Lost only in what follows the last frame: no audio is missing, as for a trailing tag.
     if (job->stream_errors && !job->output_after_loss && job->bytes_after_frames) {
       say(*job, std::to_string(job->bytes_after_frames) + " bytes after the last frame are not audio");

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "decode_road/decode_output.h"
+
 namespace zhost {
 
 infile_decode::infile_decode(const infile_module_table& table, const decode_request& request,
@@ -14,6 +16,11 @@ void infile_decode::say(const std::string& line) const {
 
 bool infile_decode::fail(const std::string& line) {
   say(line);
+  failed_ = true;
+  return false;
+}
+
+bool infile_decode::stop_for_output() {
   failed_ = true;
   return false;
 }
@@ -37,6 +44,13 @@ bool infile_decode::start() {
                 stream_->output_channels(), audio.bits_per_sample, stream_->info().play_time_ms);
   say(text);
   if (const auto title = stream_->title()) say("title \"" + *title + "\"");
+  if (options_.seek_ms && stream_->info().play_time_ms > 0 &&
+      *options_.seek_ms >= static_cast<uint64_t>(stream_->info().play_time_ms)) {
+    // Past the module's play time there is nothing to render; the module would start again.
+    say_no_audio(request_.input, options_.seek_ms);
+    failed_ = true;
+    return false;
+  }
   if (options_.seek_ms && !stream_->seek_ms(*options_.seek_ms))
     return fail("the module reports no play time, so no seek position");
   const output_form form = options_.raw ? output_form::raw_bytes : output_form::integer_wav;
@@ -44,8 +58,9 @@ bool infile_decode::start() {
   if (stream_->output_channels() > 1 && (mode == 0 || mode == 2))
     reduction_ = mode == 0 ? channel_reduction::first_channels : channel_reduction::mix_down;
   const uint32_t channels = reduction_ ? 1 : stream_->output_channels();
+  // OUT that cannot be created or written is named with its reason when it is finished.
   if (!writer_.open(request_.output, form, audio.sample_rate, channels, stream_->bytes_per_sample() * 8))
-    return fail("cannot create " + request_.output);
+    return stop_for_output();
   return true;
 }
 
@@ -73,11 +88,11 @@ bool infile_decode::step() {
     block = mixer_->process(block, stream_->audio().sample_rate, layout, stream_start_);
     stream_start_ = false;
   }
-  if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return fail("cannot write " + request_.output);
+  if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return stop_for_output();
   if (read.end && mixer_) {
     // What the tone controls still hold.
     block = mixer_->drain();
-    if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return fail("cannot write " + request_.output);
+    if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return stop_for_output();
   }
   return !read.end;
 }
@@ -86,7 +101,7 @@ bool infile_decode::finish() {
   stream_->close();
   for (const std::string& fault : stream_->faults()) say("infile module fault: " + fault);
   if (!stream_->faults().empty()) failed_ = true;
-  if (!writer_.close()) failed_ = true;
+  if (!finish_decode_output(writer_, request_.input, request_.output, options_.seek_ms)) failed_ = true;
   return !failed_;
 }
 

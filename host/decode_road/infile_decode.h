@@ -36,6 +36,7 @@ class infile_decode {
 
  private:
   bool fail(const std::string& line);
+  bool stop_for_output();  // OUT failed: finish() names it with the reason
   void say(const std::string& line) const;
 
   decode_request request_;

@@ -1,5 +1,8 @@
 #include "formats/mpeg_frame_end.h"
 
+#include <cstring>
+#include <initializer_list>
+
 namespace zhost {
 
 namespace {
@@ -26,6 +29,23 @@ size_t frame_length(const uint8_t* p) {
 }
 
 }  // namespace
+
+uint32_t mpeg_frame_samples(const uint8_t* data, size_t size) {
+  if (size < 4 || frame_length(data) == 0) return 0;
+  const uint32_t version = (data[1] >> 3) & 3, layer_bits = (data[1] >> 1) & 3;
+  if (layer_bits == 3) return 384;
+  return layer_bits == 1 && version != 3 ? 576 : 1152;
+}
+
+bool is_mpeg_tag_frame(const uint8_t* data, size_t size) {
+  if (size < 4 || frame_length(data) == 0) return false;
+  const bool mpeg1 = ((data[1] >> 3) & 3) == 3, mono = (data[3] >> 6) == 3;
+  const size_t side = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+  // A frame with a checksum holds it before the side information.
+  for (const size_t at : {4 + side, 6 + side})
+    if (at + 4 <= size && (std::memcmp(data + at, "Xing", 4) == 0 || std::memcmp(data + at, "Info", 4) == 0)) return true;
+  return false;
+}
 
 size_t bytes_after_mpeg_frames(const uint8_t* data, size_t size, size_t start) {
   // A frame counts when it directly follows one that counted, when another header follows it

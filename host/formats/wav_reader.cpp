@@ -32,6 +32,17 @@ int32_t integer_sample(const uint8_t* p, uint32_t bytes) {
   }
 }
 
+// A wider integer sample at 16 bits: rounded to nearest (halves to even, as floats are
+// rounded), clamped at full scale. Dropping the low bits would bias every sample down by half
+// a step.
+int32_t narrowed_to_16(int32_t sample, uint32_t shift) {
+  const int32_t low = sample >> shift;  // rounded down
+  const int32_t rest = sample - static_cast<int32_t>(static_cast<uint32_t>(low) << shift);
+  const int32_t half = int32_t{1} << (shift - 1);
+  const int32_t rounded = low + (rest > half || (rest == half && (low & 1)) ? 1 : 0);
+  return rounded > 32767 ? 32767 : rounded;
+}
+
 // Integer samples of `Bytes` bytes as floats at `factor` times their value, one tight loop per
 // width: a long input must cost little next to the encoder.
 template <unsigned Bytes>
@@ -85,7 +96,11 @@ std::optional<wav_layout> parse_wav_layout(const std::vector<uint8_t>& head, uin
       have_data = true;
       break;
     }
-    position = body + static_cast<size_t>(size) + (size & 1);
+    // Summed in 64 bits: a chunk stating nearly 4 GiB would wrap a 32-bit position back to
+    // the start and loop for ever.
+    const uint64_t next = uint64_t{body} + size + (size & 1);
+    if (next > head.size()) break;
+    position = static_cast<size_t>(next);
   }
   if (!have_format || !have_data) {
     fail(error, have_format ? "no data chunk" : "no fmt chunk");
@@ -185,6 +200,7 @@ void wav_samples_float(const wav_audio& audio, uint64_t first, uint64_t count, u
 void wav_samples_int16(const wav_audio& audio, uint64_t first, uint64_t count, std::vector<int16_t>& out) {
   const uint32_t bytes = audio.bits_per_sample / 8;
   out.resize(count);
+  if (count == 0) return;  // an empty block may have no storage behind it
   if (!audio.is_float && bytes == 2) {  // stored as the writer wants it (little-endian hosts)
     std::memcpy(out.data(), audio.data.data() + first * 2, count * 2);
     return;
@@ -193,14 +209,15 @@ void wav_samples_int16(const wav_audio& audio, uint64_t first, uint64_t count, s
     const uint8_t* p = audio.data.data() + (first + i) * bytes;
     int32_t value;
     if (audio.is_float) {
+      // A float that is no number (NaN) is silence; the conversion of one to int is undefined.
       const double scaled = std::nearbyint(static_cast<double>(wav_sample_unit(audio, first + i)) * 32768.0);
-      value = scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : static_cast<int32_t>(scaled);
+      value = std::isnan(scaled) ? 0 : scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : static_cast<int32_t>(scaled);
     } else if (bytes == 1) {
       value = integer_sample(p, 1) * 256;
     } else if (bytes == 2) {
       value = integer_sample(p, 2);
     } else {
-      value = integer_sample(p, bytes) >> (audio.bits_per_sample - 16);
+      value = narrowed_to_16(integer_sample(p, bytes), audio.bits_per_sample - 16);
     }
     out[i] = static_cast<int16_t>(value);
   }

@@ -44,8 +44,8 @@ float wav_sample_unit(const wav_audio& audio, uint64_t index);
 // Samples [first, first + count) as floats of full scale 2^(scale_bits - 1) (scale_bits 1: +-1.0).
 void wav_samples_float(const wav_audio& audio, uint64_t first, uint64_t count, unsigned scale_bits,
                        std::vector<float>& out);
-// Samples [first, first + count) as 16-bit integers (wider samples keep their top 16 bits,
-// floats are rounded and clamped).
+// Samples [first, first + count) as 16-bit integers (wider samples and floats are rounded to
+// nearest and clamped).
 void wav_samples_int16(const wav_audio& audio, uint64_t first, uint64_t count, std::vector<int16_t>& out);
 
 }  // namespace zhost

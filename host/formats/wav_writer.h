@@ -31,6 +31,9 @@ class audio_file_writer {
   bool close();
   // The errno value of the first failure since open (0: none).
   int error() const { return error_; }
+  bool is_open() const { return file_ != nullptr; }
+  // Bytes of samples (or of raw data) written since open.
+  uint64_t data_bytes() const { return data_bytes_; }
 
  private:
   bool write_header();

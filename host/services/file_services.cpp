@@ -84,6 +84,14 @@ namespace files {
 
 const std::vector<created_file>& created_files() { return files_table().made; }
 void forget_created_files() { files_table().made.clear(); }
+void remove_created_files() {
+  for (const created_file& file : files_table().made)
+    if (file.created) remove_regular_file(file.path);
+}
+void remove_regular_file(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ::unlink(path.c_str());
+}
 std::string host_path_of(const char* dos_name) {
   const std::string path = host_path_from_dos(dos_name);
   const std::string& folder = files_table().folder;

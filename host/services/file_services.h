@@ -30,6 +30,12 @@ struct created_file {
 // The files asked for since the last forget_created_files(), in order.
 const std::vector<created_file>& created_files();
 void forget_created_files();
+// After a failure: every file that open() created is removed again, so that nothing empty or
+// partial is left behind.
+void remove_created_files();
+// Removes the file at `path` when it is a regular file: a device or a link named as an output
+// stays.
+void remove_regular_file(const std::string& path);
 
 // The player's current folder: relative names from the plug-ins are taken from it ("" is the
 // process's own).

@@ -102,6 +102,7 @@ std::unique_ptr<pcm_input> open_wav_input(const std::string& path) {
     std::optional<wav_layout> layout = parse_wav_layout(head, static_cast<uint64_t>(status.st_size), &error);
     if (layout && std::fseek(file.get(), static_cast<long>(layout->data_offset), SEEK_SET) == 0) {
       say_wav_warning(path, layout->format);
+      if (layout->data_size == 0) throw no_audio_found(path);
       return std::make_unique<wav_input>(std::move(layout->format), file.release(), layout->data_size);
     }
   }
@@ -109,6 +110,7 @@ std::unique_ptr<pcm_input> open_wav_input(const std::string& path) {
   std::optional<wav_audio> audio = read_wav_file(path, &error);
   if (!audio) throw std::runtime_error(error);
   say_wav_warning(path, *audio);
+  if (audio->frames() == 0) throw no_audio_found(path);
   return std::make_unique<wav_input>(std::move(*audio));
 }
 
@@ -189,6 +191,7 @@ std::unique_ptr<pcm_input> open_pcm_input(const std::string& path, plugin_folder
       if (!paired.stream) throw std::runtime_error(path + ": " + paired.error);
       return std::make_unique<wav_input>(decode_whole_stream(path, *paired.stream));
     }
+    if (rendered.audio.frames() == 0) throw no_audio_found(path);
     writer_tags tags;
     tags.title = std::move(rendered.title);
     return std::make_unique<wav_input>(std::move(rendered.audio), std::move(tags));

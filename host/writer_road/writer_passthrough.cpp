@@ -5,6 +5,7 @@
 
 #include "decode_road/decode_run.h"
 #include "decode_road/decoder_stream.h"
+#include "formats/mpeg_frame_end.h"
 #include "services/file_bytes.h"
 
 namespace zhost {
@@ -78,15 +79,20 @@ std::unique_ptr<pcm_input> open_compressed_input(const std::string& path, plugin
   return std::make_unique<compressed_input>(path, decoder, codec, std::move(bytes));
 }
 
-int store_compressed_frames(const output_module_table& writer, aui& output, pcm_input& input) {
+int store_compressed_frames(const output_module_table& writer, aui& output, pcm_input& input,
+                            writer_delivery* delivery) {
   if ((output.writer_status & WRITER_STATUS_PASSTHROUGH) == 0) {
     std::fprintf(stderr, "zhost convert: the writer does not store a compressed stream (--passthrough)\n");
     writer.out_close(&output);
     return 1;
   }
-  for (std::span<const uint8_t> frame = input.read_compressed(); !frame.empty(); frame = input.read_compressed())
+  writer_delivery stored{0, input.sample_rate()};
+  for (std::span<const uint8_t> frame = input.read_compressed(); !frame.empty(); frame = input.read_compressed()) {
     writer.out_write(&output, frame.data(), static_cast<uint32_t>(frame.size()));
+    if (!is_mpeg_tag_frame(frame.data(), frame.size())) stored.frames += mpeg_frame_samples(frame.data(), frame.size());
+  }
   writer.out_close(&output);
+  if (delivery) *delivery = stored;
   return 0;
 }
 

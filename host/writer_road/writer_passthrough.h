@@ -9,6 +9,7 @@
 #include "boundary/writer.h"
 #include "loader/plugin_folder.h"
 #include "writer_road/pcm_input.h"
+#include "writer_road/writer_output_checks.h"
 
 namespace zhost {
 
@@ -16,9 +17,11 @@ namespace zhost {
 // reason when the file is not compressed or the module does not pass its frames through.
 std::unique_ptr<pcm_input> open_compressed_input(const std::string& path, plugin_folder& folder);
 
-// After an open with INPUT_FLAG_COMPRESSED: every frame to out_write, then out_close. 0 when
-// the file was written; 1 when the writer did not take the stream (it is closed all the same).
-int store_compressed_frames(const output_module_table& writer, aui& output, pcm_input& input);
+// After an open with INPUT_FLAG_COMPRESSED: every frame to out_write, then out_close, with the
+// frames stored and the sample frames they hold in `delivery`. 0 when the frames went to the
+// writer; 1 when the writer did not take the stream (it is closed all the same).
+int store_compressed_frames(const output_module_table& writer, aui& output, pcm_input& input,
+                            writer_delivery* delivery);
 
 }  // namespace zhost
 

@@ -34,6 +34,20 @@ void describe_source(aui& output, const pcm_layout& source) {
   }
 }
 
+// A writer that refuses its open without a word of its own gets one from zhost.
+const std::string& name_of_input(const writer_job& job) { return job.input_name.empty() ? job.input_path : job.input_name; }
+
+void say_refused_open(const writer_job& job, int32_t result, const aui& output) {
+  std::fprintf(stderr, "zhost: the writer refused %s: out_reopen returned %d for %u Hz, %u channels, %u-bit %s\n",
+               name_of_input(job).c_str(), result, output.sample_rate, output.channels, output.bits_per_sample,
+               output.sample_format == SAMPLE_FORMAT_FLOAT ? "float" : "integers");
+}
+
+int say_no_audio(const writer_job& job) {
+  std::fprintf(stderr, "zhost: no audio found in %s\n", name_of_input(job).c_str());
+  return 1;
+}
+
 class progress_meter {
  public:
   progress_meter(bool wanted, uint64_t total_frames, uint32_t rate)
@@ -89,9 +103,18 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   if (!job.replace_existing && output_name_taken(writer, job.writer_name, output)) return 1;
   files::set_replace_existing(job.replace_existing);
   writer.out_clear(&output);
-  if (writer.out_reopen(&output) != 0) return 1;
-  if (delivery) *delivery = {input.total_frames(), input.sample_rate()};
-  if (job.passthrough) return store_compressed_frames(writer, output, input);
+  const unsigned lines_before_open = message_lines_shown();
+  if (const int32_t refused = writer.out_reopen(&output); refused != 0) {
+    if (message_lines_shown() == lines_before_open) say_refused_open(job, refused, output);
+    return 1;
+  }
+  if (delivery) *delivery = {0, output.sample_rate};
+  if (job.passthrough) {
+    writer_delivery stored;
+    if (store_compressed_frames(writer, output, input, &stored) != 0) return 1;
+    if (delivery) *delivery = stored;
+    return stored.frames != 0 ? 0 : say_no_audio(job);
+  }
   say_dropped_channels(job.writer_name, source.channels, output.channels);
 
   const pcm_layout target = writer_layout(output.sample_format, output.bits_per_sample, output.channels);
@@ -142,7 +165,7 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
     first_block = false;
     write(block);
     progress.advance(frames);
-    delivered_frames += frames;
+    delivered_frames += block.size() / target.frame_bytes();
   }
   if (job.mixer) write(job.mixer->drain());
   if (delivery) *delivery = {delivered_frames, output.sample_rate};
@@ -152,7 +175,7 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
                  job.writer_name.c_str());
     return 1;
   }
-  return 0;
+  return delivered_frames != 0 ? 0 : say_no_audio(job);
 }
 
 }  // namespace zhost

@@ -20,6 +20,7 @@ namespace zhost {
 
 struct writer_job {
   std::string input_path;  // as given; handed to the writer in DOS form
+  std::string input_name;  // as the user named it, for zhost's own lines ("" : input_path)
   writer_tags tags;
   bool tags_on = true;
   bool numbered = false;

@@ -164,7 +164,7 @@ TEST_F(AdtsRoundTrip, CutOffOptionEmptiesTheBandAboveIt) {
   EXPECT_LT(cut_at_8khz, library_default / 10);
 }
 
-TEST_F(AdtsRoundTrip, RefusedObjectTypesLeaveTheEmptyFileBehind) {
+TEST_F(AdtsRoundTrip, RefusedObjectTypesLeaveNoFileBehind) {
   make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", "0.5 sine 440");
   for (const char* object : {"Main", "ltp"}) {
     SCOPED_TRACE(object);
@@ -172,8 +172,8 @@ TEST_F(AdtsRoundTrip, RefusedObjectTypesLeaveTheEmptyFileBehind) {
     const auto run = convert(std::string("SONG.WAV --writer FAAC -faac_obj ") + object);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find("aacenc error: Unsupported output format!"), std::string::npos) << run.output;
-    ASSERT_TRUE(fs::exists(dir / "SONG.AAC"));
-    EXPECT_EQ(fs::file_size(dir / "SONG.AAC"), 0u);
+    // The writer created its file before it refused; zhost removes it after the failure.
+    EXPECT_FALSE(fs::exists(dir / "SONG.AAC"));
   }
 }
 

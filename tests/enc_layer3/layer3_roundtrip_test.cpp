@@ -181,9 +181,11 @@ TEST_F(Layer3RoundTrip, TagsFollowTheSwitchesAndThePlayersRequest) {
       {"ID3v2 switch", "-lame_id3v2" + tags, true, false},
       {"ID3v1 switch", "-lame_id3v1" + tags, false, true},
       {"the player's request turns both on", tags, true, true},
-      {"a switch stands without the request", "-lame_id3v2 --no-tags" + tags, true, false},
-      {"no request, no switch", "--no-tags" + tags, false, false},
+      {"the switch without the request has no text to write", "-lame_id3v2 --no-tags", false, false},
+      {"no request, no switch", "--no-tags", false, false},
   };
+  // With --no-tags no text reaches the writer: a tag text beside it is a usage error.
+  EXPECT_EQ(convert("SONG.WAV --writer LAME -lame_id3v2 --no-tags" + tags).status, 2);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto run = convert("SONG.WAV --writer LAME " + c.arguments);

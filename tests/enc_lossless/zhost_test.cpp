@@ -52,7 +52,8 @@ TEST_F(ZhostConvert, NoTagsSwitchAndUnconvertedTags) {
   const pcm input = make_sine(1, 5000, 300.0, 9000.0, 22050);
   const fs::path wav = dir.file("mono.wav");
   write_wav(input, wav);
-  ASSERT_EQ(convert(wav, "--no-tags --title X").status, 0);
+  EXPECT_EQ(convert(wav, "--no-tags --title X").status, 2);  // a tag text beside --no-tags is a usage error
+  ASSERT_EQ(convert(wav, "--no-tags").status, 0);
   EXPECT_NE(metaflac_list(dir.file("mono.FLA")).find("comments: 0"), std::string::npos);
   // With -flac_tn8 the byte 0xE9 is stored as it is; naming a code page turns the conversion
   // back on, and the UTF-8 title reaches the writer as that page's byte.

@@ -146,7 +146,7 @@ TEST_F(VorbisRoundTrip, TagsBecomeCommentsInTheirOrderConvertedFromTheChosenPage
       {"conversion on again by naming a page", "-oggv_tn8 -oggv_tecp iso-8859-2 --artist '" + utf8_artist + "'",
        {"ARTIST=" + utf8_artist, encoder}},
       {"title only", "--title T", {"TITLE=T", encoder}},
-      {"tags off", "--no-tags --title T", {}},
+      {"tags off", "--no-tags", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -164,6 +164,12 @@ TEST_F(TrackerZhost, TheRoadRendersWhatTheLibraryRendersAlsoAfterASeek) {
   const std::vector<int16_t> sought = sox_samples(path("seek.wav"));
   EXPECT_EQ(sought, direct_render(xm.make(), 1000));
   EXPECT_LT(sought.size(), sox_samples(path("all.wav")).size());
+  // Past the module's play time there is nothing: a failure with its line, and no file.
+  const command_result past = decode(input, "past.wav", "--seek-ms 3600000");
+  EXPECT_EQ(past.status, 1);
+  EXPECT_NE(past.output.find("zhost: no audio found in " + input + ": nothing after 3600000 ms"), std::string::npos)
+      << past.output;
+  EXPECT_FALSE(std::filesystem::exists(path("past.wav")));
 }
 
 TEST_F(TrackerZhost, FilesTheModuleCannotTakeFailWithAReason) {

@@ -160,4 +160,66 @@ TEST(WavReader, LayoutFromTheFirstBytesBoundsTheDataByTheFileSize) {
   }
 }
 
+TEST(WavReader, AChunkOfNearly4GiBEndsTheSearch) {
+  // Stepping over the JUNK chunk would bring a 32-bit position back to 12: the search would
+  // never end.
+  std::vector<uint8_t> file = wav_bytes(1, 1, 2, 16, 4, 4);
+  const uint8_t junk[] = {'J', 'U', 'N', 'K', 0xF8, 0xFF, 0xFF, 0xFF};
+  file.insert(file.begin() + 12, junk, junk + sizeof junk);
+  std::string error;
+  EXPECT_FALSE(parse_wav(file, &error));
+  EXPECT_EQ(error, "no fmt chunk");
+  EXPECT_FALSE(parse_wav_layout(file, file.size(), &error));
+}
+
+TEST(WavReader, WiderSamplesAreRoundedToNearestAt16Bits) {
+  const struct {
+    unsigned bits;
+    int64_t sample;
+    int16_t expected;
+  } cases[] = {
+      {24, 0x000180, 2},      {24, 0x00017F, 1},   {24, 0x000080, 0},     {24, -0x80, 0},
+      {24, -0x81, -1},        {24, -0x180, -2},    {24, 0x7FFF80, 32767}, {24, 0x7FFFFF, 32767},
+      {24, -0x800000, -32768}, {32, 0x00018000, 2}, {32, -0x8000, 0},     {32, 0x7FFFFFFF, 32767},
+      {32, -0x7FFF8001LL, -32768},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.sample));
+    const uint16_t bytes = static_cast<uint16_t>(c.bits / 8);
+    std::vector<uint8_t> file = wav_bytes(1, 1, bytes, static_cast<uint16_t>(c.bits), bytes, 0);
+    for (unsigned i = 0; i < bytes; ++i) file.push_back(static_cast<uint8_t>(static_cast<uint64_t>(c.sample) >> (8 * i)));
+    std::string error;
+    const auto audio = parse_wav(file, &error);
+    ASSERT_TRUE(audio) << error;
+    std::vector<int16_t> words;
+    wav_samples_int16(*audio, 0, 1, words);
+    EXPECT_EQ(words.at(0), c.expected);
+  }
+}
+
+TEST(WavReader, AFloatThatIsNoNumberIsSilenceAt16Bits) {
+  std::vector<uint8_t> file = wav_bytes(3, 1, 4, 32, 12, 0);
+  for (const uint32_t bits : {0x7FC00000u, 0xFF800001u, 0x3F000000u})  // NaN, a negative NaN, 0.5
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  std::string error;
+  const auto audio = parse_wav(file, &error);
+  ASSERT_TRUE(audio) << error;
+  std::vector<int16_t> words;
+  wav_samples_int16(*audio, 0, 3, words);
+  EXPECT_EQ(words, (std::vector<int16_t>{0, 0, 16384}));
+}
+
+TEST(WavReader, AnEmptyDataChunkGivesEmptyBlocks) {
+  std::string error;
+  const auto audio = parse_wav(wav_bytes(1, 2, 4, 16, 0, 0), &error);
+  ASSERT_TRUE(audio) << error;
+  EXPECT_EQ(audio->frames(), 0u);
+  std::vector<int16_t> words{1};
+  std::vector<float> floats{1};
+  wav_samples_int16(*audio, 0, 0, words);
+  wav_samples_float(*audio, 0, 0, 16, floats);
+  EXPECT_TRUE(words.empty());
+  EXPECT_TRUE(floats.empty());
+}
+
 }  // namespace
