@@ -143,8 +143,11 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   }
 
   // A block in the delivered form to the writer, in the form it asked for and no larger than
-  // its blocks (the tone controls hand back what they have ready, which may be more).
+  // its blocks (the tone controls hand back what they have ready, which may be more); counts
+  // the frames that reached it.
+  uint64_t delivered_frames = 0;
   const auto write = [&](std::span<uint8_t> block) {
+    delivered_frames += block.size() / delivered.frame_bytes();
     while (!block.empty()) {
       const std::size_t frames = std::min(block.size() / delivered.frame_bytes(), block_frames);
       const std::span<uint8_t> part = reduce_channels(block.first(frames * delivered.frame_bytes()), frames, delivered, target);
@@ -155,7 +158,6 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
   progress_meter progress(true, input.total_frames(), input.sample_rate());
   // A writer's only way to tell of a fault once it is writing is a host_message line.
   const unsigned lines_before_writing = message_lines_shown();
-  uint64_t delivered_frames = 0;
   bool first_block = true;
   for (;;) {
     std::span<uint8_t> block = delivering.read(delivered, block_frames);
@@ -165,7 +167,6 @@ int run_writer_road(const output_module_table& writer, const writer_job& job, pc
     first_block = false;
     write(block);
     progress.advance(frames);
-    delivered_frames += block.size() / target.frame_bytes();
   }
   if (job.mixer) write(job.mixer->drain());
   if (delivery) *delivery = {delivered_frames, output.sample_rate};

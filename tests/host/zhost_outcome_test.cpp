@@ -163,12 +163,17 @@ TEST_F(ZhostOutcome, TheSecondsPrintedAreThoseWritten) {
   const double stored = std::atof(in_dir("ffprobe -v error -show_entries format=duration -of csv=p=0 OUT/SONG.MP3").output.c_str());
   EXPECT_GT(stored, 1.0);
   EXPECT_EQ(seconds_printed(run.output), tenths(stored)) << run.output;
-  // The tone controls drop the equaliser's delay: what reached the writer, not the input's second.
+  // Through the tone controls, what reached the writer: the frames brought out of the equaliser
+  // at the end count too.
   run = zhost("convert SONG.WAV --writer FLAC --bass 80 --output-dir OUT");
   ASSERT_EQ(run.status, 0) << run.output;
   const long written = std::atol(in_dir("metaflac --show-total-samples OUT/SONG.FLA").output.c_str());
-  EXPECT_LT(written, 48000);
   EXPECT_EQ(seconds_printed(run.output), tenths(written / 48000.0)) << run.output;
+  // A writer that takes fewer channels than the input has: seconds, not samples of the mix.
+  make_wav("SIX.WAV", "-r 48000 -c 6 -b 16", 1.0);
+  run = zhost("convert SIX.WAV --writer LAME --output-dir OUT");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(seconds_printed(run.output), "1.0") << run.output;
 }
 
 }  // namespace
