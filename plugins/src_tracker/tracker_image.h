@@ -1,0 +1,32 @@
+// The whole-file image handed to libmodplug, and the checks that decide whether the library
+// may be handed a file at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Zeroed bytes behind the module's own, inside the image's allocation. libmodplug 0.8.9's loaders
+// trust counts and offsets from a module's header and read past the length they are given; the
+// furthest such reads, found by going through every loader that the library tries on a file
+// (each is tried in turn, whatever the file's name):
+//   S3M  order list (at most 256 bytes), instrument and pattern pointers (2 x 256 bytes, the
+//        loader refuses more than 256 together) and 32 pan bytes: under 900 bytes from 0x60
+//   XM   an instrument's sample header (about 250 bytes), and a "MIDI" block copied whole
+//        (4896 bytes) behind a check for its 8-byte chunk head only
+//   IT   an instrument record (554 bytes) behind a check against the smaller old record
+//   MTM  the order list, 256 bytes where the size check counts 128
+//   OKT  a chunk head and its order list, under 300 bytes
+//   UMX  the MOD tag 1084 bytes beyond an export offset checked to lie 40 bytes inside
+//   pattern and sample unpackers (S3M, XM, IT, MMCMP): a few bytes past their checks
+// 64 KiB holds the largest of these (under 5 KiB) many times over. Reads whose reach a 32-bit
+// field of the file sets are refused before loading instead (tracker_image_is_loadable).
+constexpr size_t tracker_image_slack = 64 * 1024;
+
+// A zeroed allocation of `file_size` bytes followed by tracker_image_slack, freed with free().
+uint8_t* tracker_allocate_image(size_t file_size);
+
+// False for a file on which a libmodplug loader reads without a bound that the slack can hold:
+// a MIDI file (its loader reads events until an end-of-track event, wherever the file ends),
+// a patch whose wave headers or wave sizes leave the file, an Unreal package whose name table
+// could be walked beyond the slack.
+bool tracker_image_is_loadable(const uint8_t* image, size_t size);
