@@ -16,10 +16,15 @@
 //   IT   an instrument record (554 bytes) behind a check against the smaller old record
 //   MTM  the order list, 256 bytes where the size check counts 128
 //   OKT  a chunk head and its order list, under 300 bytes
+//   MDL  an instrument's sample table (up to 3604 bytes) behind no check of the block's end
+//   AMS  2.x instruments' envelopes and sample headers, under 6 KiB past the last check
+//   MT2  a message chunk copied at up to 32000 bytes whatever its length says
 //   UMX  the MOD tag 1084 bytes beyond an export offset checked to lie 40 bytes inside
 //   pattern and sample unpackers (S3M, XM, IT, MMCMP): a few bytes past their checks
-// 64 KiB holds the largest of these (under 5 KiB) many times over. Reads whose reach a 32-bit
-// field of the file sets are refused before loading instead (tracker_image_is_loadable).
+// Walks that run on past the end stop at the zeros there (a zero count, length or name ends
+// them), so each reaches at most one step beyond the file. 64 KiB holds the largest of these
+// (the 32000 bytes of a message) twice over. Reads whose reach a 32-bit field of the file sets
+// are refused before loading instead (tracker_image_is_loadable).
 constexpr size_t tracker_image_slack = 64 * 1024;
 
 // A zeroed allocation of `file_size` bytes followed by tracker_image_slack, freed with free().
@@ -28,5 +33,6 @@ uint8_t* tracker_allocate_image(size_t file_size);
 // False for a file on which a libmodplug loader reads without a bound that the slack can hold:
 // a MIDI file (its loader reads events until an end-of-track event, wherever the file ends),
 // a patch whose wave headers or wave sizes leave the file, an Unreal package whose name table
-// could be walked beyond the slack.
+// could be walked beyond the slack, an AMS module whose 32-bit lengths lead its loader outside
+// the image or into unpacking a sample without an end.
 bool tracker_image_is_loadable(const uint8_t* image, size_t size);
