@@ -21,3 +21,4 @@ struct tracker_file_view {
 bool tracker_patch_waves_fit(const tracker_file_view& file);
 bool tracker_package_names_fit(const tracker_file_view& file);
 bool tracker_ams_lengths_fit(const tracker_file_view& file);
+bool tracker_mt2_lengths_fit(const tracker_file_view& file);

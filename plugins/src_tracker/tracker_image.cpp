@@ -21,5 +21,5 @@ uint8_t* tracker_allocate_image(size_t file_size) {
 bool tracker_image_is_loadable(const uint8_t* image, size_t size) {
   const tracker_file_view file{image, size};
   return !is_midi(file) && tracker_patch_waves_fit(file) && tracker_package_names_fit(file) &&
-         tracker_ams_lengths_fit(file);
+         tracker_ams_lengths_fit(file) && tracker_mt2_lengths_fit(file);
 }

@@ -33,6 +33,6 @@ uint8_t* tracker_allocate_image(size_t file_size);
 // False for a file on which a libmodplug loader reads without a bound that the slack can hold:
 // a MIDI file (its loader reads events until an end-of-track event, wherever the file ends),
 // a patch whose wave headers or wave sizes leave the file, an Unreal package whose name table
-// could be walked beyond the slack, an AMS module whose 32-bit lengths lead its loader outside
-// the image or into unpacking a sample without an end.
+// could be walked beyond the slack, an AMS or MT2 module whose 32-bit lengths lead its loader
+// outside the image (or, for AMS, into unpacking a sample without an end).
 bool tracker_image_is_loadable(const uint8_t* image, size_t size);
