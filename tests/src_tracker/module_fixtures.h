@@ -160,18 +160,6 @@ inline bytes s3m_file(const std::string& title = "Zintaro S3M") {
   return out;
 }
 
-// The header of the S3M above announcing 20480 orders (the loader takes 256) and 98 instruments,
-// cut to 406 bytes: the loader copies instrument and pattern pointers from beyond the end.
-inline bytes s3m_cut_header() {
-  bytes out = s3m_file();
-  out[0x20] = 0x00;  // orders: 20480
-  out[0x21] = 0x50;
-  out[0x22] = 98;  // instruments
-  out[0x23] = 0;
-  out.resize(406);
-  return out;
-}
-
 // FastTracker 2: one pattern of two channels, one instrument with a delta-coded looped sample.
 inline bytes xm_file(const std::string& title = "Zintaro XM") {
   bytes out;
