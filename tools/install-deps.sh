@@ -6,7 +6,8 @@ set -euo pipefail
 libs="libmodplug-dev libopus-dev libspeex-dev libdca-dev libmp3lame-dev libvorbis-dev libogg-dev
       libwavpack-dev libfaac-dev libmpg123-dev libsoxr-dev libgtest-dev libgmock-dev libfftw3-dev"
 native="g++-multilib pkg-config cmake clang libclang-rt-14-dev python3
-        lame mpg123 flac ffmpeg vorbis-tools opus-tools speex wavpack faad twolame gnuplot-nox"
+        lame mpg123 flac ffmpeg vorbis-tools opus-tools speex wavpack faad twolame gnuplot-nox
+        valgrind"
 # The faac tool (non-free, like libfaac) is the AAC writer's peer in its tests and benchmark.
 native="$native faac"
 with_recommends="sox"

@@ -20,7 +20,6 @@ inline void put_le32(bytes& out, size_t at, uint32_t v) {
   put_le16(out, at, v & 0xFFFF);
   put_le16(out, at + 2, v >> 16);
 }
-inline void append(bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
 
 // The header of the generated S3M announcing 20480 orders (the loader takes 256) and 98
 // instruments, cut to 406 bytes: the loader copies instrument and pattern pointers from beyond
@@ -36,9 +35,7 @@ inline bytes s3m_cut_header() {
 // "Extreme" AMS 1.x: one sample of `frames` frames, no pattern data, then the packed sample's
 // head with `packed_bytes` as its packed length; 0xFFFFFFFF wraps the loader's 9 + length.
 inline bytes ams_module(uint32_t frames, uint32_t packed_bytes) {
-  bytes out;
-  append(out, "Extreme");
-  out.insert(out.end(), {0x30, 0x01, 0x03, 1});  // version 1.30, 4 channels, 1 sample
+  bytes out = {'E', 'x', 't', 'r', 'e', 'm', 'e', 0x30, 0x01, 0x03, 1};  // version 1.30, 4 channels, 1 sample
   le16(out, 1);                                  // patterns
   le16(out, 1);                                  // orders
   out.push_back(0);                              // no MIDI
@@ -50,8 +47,7 @@ inline bytes ams_module(uint32_t frames, uint32_t packed_bytes) {
   le16(out, 8363);
   out.push_back(127);  // volume
   out.push_back(0);    // 8-bit
-  out.push_back(3);
-  append(out, "AMS");
+  put(out, "\3AMS", 4);  // the title
   out.insert(out.end(), 1 + 4 + 1, 0);  // names of the sample, the 4 channels, the pattern
   le16(out, 0);                         // no comment
   le16(out, 0);                         // order 0
@@ -67,7 +63,8 @@ inline bytes ams_module(uint32_t frames, uint32_t packed_bytes) {
 // MT2 without patterns or instruments whose first sample's data length is `data_bytes`; a
 // length that carries the loader's position to just below 4 GiB makes its next check wrap.
 inline bytes mt2_module(uint32_t data_bytes) {
-  bytes out(382, 0);
+  constexpr size_t sample = 382 + 2 + 12 + 255 * 36;  // no drums, no extra data, 255 empty instruments
+  bytes out(sample + 62 + 2 * 36 + 2000, 0);
   std::memcpy(out.data(), "MT20", 4);
   put_le16(out, 8, 0x0203);  // version
   std::memcpy(out.data() + 42, "Zintaro MT2", 11);
@@ -76,9 +73,6 @@ inline bytes mt2_module(uint32_t data_bytes) {
   out[116] = 6;           // ticks per line
   out[117] = 4;           // lines per beat
   put_le16(out, 124, 2);  // samples
-  out.resize(out.size() + 2 + 12 + 255 * 36, 0);  // no drums, no extra data, 255 empty instruments
-  const size_t sample = out.size();
-  out.resize(sample + 62 + 2 * 36 + 2000, 0);
   std::memcpy(out.data() + sample, "sample", 6);
   put_le32(out, sample + 32, data_bytes);
   put_le32(out, sample + 36, 1000);  // frames
@@ -89,22 +83,25 @@ inline uint32_t mt2_wrapping_length() { return static_cast<uint32_t>((uint64_t{1
 // GF1 patch whose layer holds a wave of each size in `waves`, the data of each present up to
 // 4096 bytes, the whole cut to `cut` bytes when that is not 0.
 inline bytes gf1_patch(const std::vector<uint32_t>& waves, size_t cut = 0) {
-  bytes out(129 + 63 + 47, 0);
+  constexpr size_t headers = 129 + 63 + 47;
+  size_t total = headers;
+  for (const uint32_t size : waves) total += 96 + (size < 4096 ? size : 4096);
+  bytes out(total, 0);
   std::memcpy(out.data(), "GF1PATCH110", 12);
   std::memcpy(out.data() + 12, "ID#000002", 10);
   out[82] = 1;           // instruments
   out[83] = 14;          // voices
   put_le16(out, 85, 1);  // waveforms
   std::memcpy(out.data() + 131, "Zintaro", 7);
-  out[129 + 22] = 1;                                  // layers
+  out[129 + 22] = 1;  // layers
   out[129 + 63 + 6] = static_cast<uint8_t>(waves.size());
+  size_t wave = headers;
   for (const uint32_t size : waves) {
-    const size_t wave = out.size();
-    out.resize(wave + 96, 0);
     put_le32(out, wave + 8, size);
     put_le16(out, wave + 20, 44100);   // sample rate
     put_le32(out, wave + 30, 261625);  // root frequency, C4 in mHz
-    for (uint32_t i = 0; i < size && i < 4096; ++i) out.push_back(static_cast<uint8_t>(i * 16));
+    wave += 96;
+    for (uint32_t i = 0; i < size && i < 4096; ++i) out[wave++] = static_cast<uint8_t>(i * 16);
   }
   if (cut != 0) out.resize(cut);
   return out;
@@ -130,12 +127,7 @@ inline bytes unreal_package(uint32_t names_at) {
 
 // Standard MIDI file of one track holding only its end.
 inline bytes midi_file() {
-  bytes out;
-  append(out, "MThd");
-  out.insert(out.end(), {0, 0, 0, 6, 0, 0, 0, 1, 0, 96});
-  append(out, "MTrk");
-  out.insert(out.end(), {0, 0, 0, 4, 0, 0xFF, 0x2F, 0});
-  return out;
+  return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
 }
 
 }  // namespace tracker_fixtures
