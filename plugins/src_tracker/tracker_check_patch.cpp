@@ -1,10 +1,10 @@
 // GF1 patch: a 129-byte file header, a 63-byte instrument header and a 47-byte layer header (its
 // wave count at +6), then each wave as a 96-byte header (its byte size at +8) and its data. The
 // loader reads every wave header it reaches without a check of the file's end (a header cut
-// short leaves its position past the end, and the next read then copies a negative length), and
-// seeks from one wave to the next by the wave's 32-bit size in int arithmetic, which a size
-// near 2 GiB turns negative. A seek to the file's end or beyond fails and ends the reading.
-#include <climits>
+// short leaves its position past the end, and the next read then copies a negative length),
+// seeks from one wave to the next by the wave's 32-bit size in int arithmetic (a size near 2 GiB
+// turns the position negative), and allocates and converts each wave at its size, whatever the
+// file holds (up to 8 GiB). So every announced wave, header and data, must lie inside the file.
 #include <cstring>
 
 #include "tracker_file_view.h"
@@ -27,15 +27,13 @@ bool is_patch(const tracker_file_view& file) {
 bool tracker_patch_waves_fit(const tracker_file_view& file) {
   if (!is_patch(file)) return true;
   if (file.size < headers) return false;
-  const unsigned waves = file.at(wave_count_at);
-  uint64_t at = headers;
-  for (unsigned wave = 0; wave < waves; ++wave) {
+  size_t at = headers;
+  for (unsigned wave = 0; wave < file.at(wave_count_at); ++wave) {
     if (file.size - at < wave_header) return false;
-    if (wave + 1 == waves) break;  // no seek follows the last wave
-    const uint64_t next = at + wave_header + file.le32(at + wave_size_at);
-    if (next > INT_MAX) return false;
-    if (next >= file.size) break;
-    at = next;
+    const uint32_t bytes = file.le32(at + wave_size_at);
+    at += wave_header;
+    if (bytes > file.size - at) return false;
+    at += bytes;
   }
   return true;
 }

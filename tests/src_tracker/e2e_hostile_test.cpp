@@ -67,12 +67,14 @@ struct hostile_case {
 };
 
 // Each of these makes libmodplug read far outside the module (the MT2, AMS, second patch and
-// package ones crash the 64-bit stand-in when handed to the library).
+// package ones crash the 64-bit stand-in when handed to the library), or, for the last patch,
+// allocate and walk memory by a size that the file does not hold.
 const hostile_case refused[] = {
     {"wrapping-pack.ams", [] { return tracker_fixtures::ams_module(0x00F00000, 0xFFFFFFFF); }},
     {"wrapping-sample.mt2", [] { return tracker_fixtures::mt2_module(tracker_fixtures::mt2_wrapping_length()); }},
     {"cut-header.pat", [] { return tracker_fixtures::gf1_patch({500}, 300); }},
     {"negative-seek.pat", [] { return tracker_fixtures::gf1_patch({0x7FFFFF00, 500}); }},
+    {"wave-past-the-end.pat", [] { return tracker_fixtures::gf1_patch({0xC0000000}); }},  // 6 GiB allocated
     {"far-names.umx", [] { return tracker_fixtures::unreal_package(0x7FFFFFF0); }},
     {"midi-named.mod", tracker_fixtures::midi_file},  // the library tells the kind by content
 };
@@ -96,7 +98,6 @@ const sound_case loaded[] = {
     {"packed.ams", [] { return tracker_fixtures::ams_module(1000, 200); }, "MOD->AMS"},
     {"sample.mt2", [] { return tracker_fixtures::mt2_module(1000); }, "MOD->MT2"},
     {"two-waves.pat", [] { return tracker_fixtures::gf1_patch({500, 700}); }, "MOD->???"},
-    {"cut-wave.pat", [] { return tracker_fixtures::gf1_patch({100000}); }, "MOD->???"},  // the reader stops at the end
 };
 
 TEST_F(TrackerHostile, TheirSoundTwinsStillLoad) {
