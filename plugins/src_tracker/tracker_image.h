@@ -10,10 +10,9 @@
 // furthest such reads, found by going through every loader that the library tries on a file
 // (each is tried in turn, whatever the file's name):
 //   S3M  order list (at most 256 bytes), instrument and pattern pointers (2 x 256 bytes, the
-//        loader refuses more than 256 together) and 32 pan bytes: under 900 bytes from 0x60
-//   XM   an instrument's sample header (about 250 bytes), and a "MIDI" block copied whole
-//        (4896 bytes) behind a check for its 8-byte chunk head only
-//   IT   an instrument record (554 bytes) behind a check against the smaller old record
+//        loader refuses more than 256 together) and 32 pan bytes: under 900 bytes from the start
+//   XM   an instrument's sample header, 29 bytes past its check, and a "MIDI" block copied
+//        whole (4896 bytes) behind a check for its 8-byte chunk head only
 //   MTM  the order list, 256 bytes where the size check counts 128
 //   OKT  a chunk head and its order list, under 300 bytes
 //   MDL  an instrument's sample table (up to 3604 bytes) behind no check of the block's end
@@ -32,7 +31,8 @@ uint8_t* tracker_allocate_image(size_t file_size);
 
 // False for a file on which a libmodplug loader reads without a bound that the slack can hold:
 // a MIDI file (its loader reads events until an end-of-track event, wherever the file ends),
-// a patch whose wave headers or wave sizes leave the file, an Unreal package whose name table
-// could be walked beyond the slack, an AMS or MT2 module whose 32-bit lengths lead its loader
-// outside the image (or, for AMS, into unpacking a sample without an end).
+// a patch whose wave headers or wave sizes leave the file (or with more waves than the library
+// has channels), an Unreal package whose name table could be walked beyond the slack, an AMS
+// or MT2 module whose 32-bit lengths lead its loader outside the image (or, for AMS, into
+// unpacking a sample without an end).
 bool tracker_image_is_loadable(const uint8_t* image, size_t size);

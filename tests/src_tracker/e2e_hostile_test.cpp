@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hostile_fixtures.h"
 #include "support/shell_files.h"
@@ -48,7 +49,7 @@ std::string valgrind_unusable() {
   if (!test_support::tool_available("valgrind")) return "valgrind is not installed";
   const command_result probe = run_command("valgrind -q " + quoted(ZINTARO_ZHOST) + " info --plugins " +
                                            quoted(ZINTARO_PLUGIN_DIR) + " src_tracker");
-  if (probe.status != 0) return "valgrind cannot run this build's zhost: " + probe.output.substr(0, 200);
+  if (probe.status != 0) return "valgrind cannot run this build's zhost (a 32-bit one needs the i386 C library's debug symbols)";
   return "";
 }
 
@@ -67,14 +68,16 @@ struct hostile_case {
 };
 
 // Each of these makes libmodplug read far outside the module (the MT2, AMS, second patch and
-// package ones crash the 64-bit stand-in when handed to the library), or, for the last patch,
-// allocate and walk memory by a size that the file does not hold.
+// package ones crash the 64-bit stand-in when handed to the library), allocate and walk memory
+// by a size that the file does not hold (the third patch), or index past the library's channel
+// tables (the last patch).
 const hostile_case refused[] = {
     {"wrapping-pack.ams", [] { return tracker_fixtures::ams_module(0x00F00000, 0xFFFFFFFF); }},
     {"wrapping-sample.mt2", [] { return tracker_fixtures::mt2_module(tracker_fixtures::mt2_wrapping_length()); }},
     {"cut-header.pat", [] { return tracker_fixtures::gf1_patch({500}, 300); }},
     {"negative-seek.pat", [] { return tracker_fixtures::gf1_patch({0x7FFFFF00, 500}); }},
     {"wave-past-the-end.pat", [] { return tracker_fixtures::gf1_patch({0xC0000000}); }},  // 6 GiB allocated
+    {"65-waves.pat", [] { return tracker_fixtures::gf1_patch(std::vector<uint32_t>(65, 16)); }},  // a channel each
     {"far-names.umx", [] { return tracker_fixtures::unreal_package(0x7FFFFFF0); }},
     {"midi-named.mod", tracker_fixtures::midi_file},  // the library tells the kind by content
 };
@@ -98,6 +101,7 @@ const sound_case loaded[] = {
     {"packed.ams", [] { return tracker_fixtures::ams_module(1000, 200); }, "MOD->AMS"},
     {"sample.mt2", [] { return tracker_fixtures::mt2_module(1000); }, "MOD->MT2"},
     {"two-waves.pat", [] { return tracker_fixtures::gf1_patch({500, 700}); }, "MOD->???"},
+    {"64-waves.pat", [] { return tracker_fixtures::gf1_patch(std::vector<uint32_t>(64, 16)); }, "MOD->???"},
 };
 
 TEST_F(TrackerHostile, TheirSoundTwinsStillLoad) {
