@@ -9,7 +9,7 @@ bench_begin enc_hybrid "${1:-}" "${2:-}" wavpack wvunpack
 compare() { # writer options, then the peer's, as single words
   local ours=$1 theirs=$2
   # shellcheck disable=SC2206
-  plugin_command=("$zhost" convert --plugins "$build/plugins" MUSIC.WAV --writer WAVP $ours)
+  plugin_command=("$zhost" convert --force --plugins "$build/plugins" MUSIC.WAV --writer WAVP $ours)
   # shellcheck disable=SC2206
   peer_command=(wavpack -q -y $theirs MUSIC.WAV -o PEER.WV)
   bench_name="enc_hybrid ${ours:-(no options)}" bench_compare "wavpack ${theirs:-(no options)}" MUSIC.WV

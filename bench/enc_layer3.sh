@@ -6,6 +6,6 @@
 set -euo pipefail
 source "$(dirname "$0")/writer_bench.sh"
 bench_begin enc_layer3 "${1:-}" "${2:-}" lame
-plugin_command=("$zhost" convert --plugins "$build/plugins" MUSIC.WAV --writer LAME -lame_b 128)
+plugin_command=("$zhost" convert --force --plugins "$build/plugins" MUSIC.WAV --writer LAME -lame_b 128)
 peer_command=(lame --quiet -b 128 MUSIC.WAV PEER.MP3)
 bench_compare "lame -b 128" MUSIC.MP3

@@ -5,6 +5,6 @@
 set -euo pipefail
 source "$(dirname "$0")/writer_bench.sh"
 bench_begin enc_vorbis "${1:-}" "${2:-}" oggenc
-plugin_command=("$zhost" convert --plugins "$build/plugins" MUSIC.WAV --writer OGGV -oggv_enq 0.4 -oggv_ccp)
+plugin_command=("$zhost" convert --force --plugins "$build/plugins" MUSIC.WAV --writer OGGV -oggv_enq 0.4 -oggv_ccp)
 peer_command=(oggenc -Q -q 4 -o PEER.OGG MUSIC.WAV)
 bench_compare "oggenc -q 4" MUSIC.OGG

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/bios_area.h"
-#include "core/display_road.h"
-#include "core/plugin_library.h"
+#include "display_road/display_road.h"
+#include "loader/plugin_library.h"
+#include "services/simulated_bios_area.h"
 
 int main(int argc, char** argv) {
   using clock_type = std::chrono::steady_clock;

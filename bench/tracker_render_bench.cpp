@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/file_bytes.h"
-#include "core/infile_stream.h"
-#include "core/plugin_folder.h"
+#include "decode_road/infile_stream.h"
+#include "loader/plugin_folder.h"
+#include "services/file_bytes.h"
 #include "src_tracker/direct_render.h"
 #include "support/shell_files.h"
 

@@ -35,10 +35,13 @@ bench_smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b 
 # bench_compare PEER_LABEL OUTPUT: the best of five alternating runs each, so that a busy machine
 # treats both alike; OUTPUT is the file the plug-in must have written.
 bench_compare() {
-  local plugin="" peer=""
+  local plugin="" peer="" seconds
   for _ in 1 2 3 4 5; do
-    plugin=$(bench_smaller "$plugin" "$(bench_seconds "${plugin_command[@]}")")
-    peer=$(bench_smaller "$peer" "$(bench_seconds "${peer_command[@]}")")
+    # A failed run ends the bench here: its error inside $(...) would only end the subshell.
+    seconds=$(bench_seconds "${plugin_command[@]}") || exit 1
+    plugin=$(bench_smaller "$plugin" "$seconds")
+    seconds=$(bench_seconds "${peer_command[@]}") || exit 1
+    peer=$(bench_smaller "$peer" "$seconds")
   done
   [ -s "$2" ] || { echo "$bench_name bench: the plug-in wrote no $2" >&2; exit 1; }
   awk -v n="$bench_name" -v l="$1" -v p="$plugin" -v o="$peer" 'BEGIN {

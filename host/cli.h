@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/mixer_road.h"
-#include "core/plugin_folder.h"
+#include "decode_road/mixer_road.h"
+#include "loader/plugin_folder.h"
 
 namespace zhost::cli {
 

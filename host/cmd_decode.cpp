@@ -2,7 +2,7 @@
 // and files that an infile module opens through that module, as the player does, and keeps what
 // comes out.
 #include "cli.h"
-#include "core/decode_run.h"
+#include "decode_road/decode_run.h"
 
 namespace {
 

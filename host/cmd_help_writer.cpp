@@ -4,8 +4,8 @@
 #include "boundary/module.h"
 #include "boundary/writer.h"
 #include "cli.h"
-#include "core/host_services.h"
-#include "core/plugin_folder.h"
+#include "loader/plugin_folder.h"
+#include "services/service_table.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "cli.h"
-#include "core/descriptor_text.h"
-#include "core/folder_summary.h"
-#include "core/plugin_folder.h"
+#include "loader/descriptor_text.h"
+#include "loader/folder_summary.h"
+#include "loader/plugin_folder.h"
 
 namespace {
 

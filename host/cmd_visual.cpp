@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli.h"
-#include "core/visual_run.h"
+#include "display_road/visual_run.h"
 
 namespace {
 

@@ -23,6 +23,15 @@ struct aac_object_choice {
   uint32_t mpeg_version;
 };
 
+// The AAC rate nearest to `rate`: 96000 above it, 8000 below it, the higher of two equally near.
+// The header can name no other rate, and the library labels any other with a neighbour's.
+uint32_t aac_nearest_rate(uint32_t rate);
+
+// Channel counts that the writer refuses: 4 and 7 (AAC's configurations for them do not match the
+// player's layouts: 4 is C L R and a back centre, 7 means eight channels), and 8 or more (libfaac
+// writes no program config element, so nothing can decode the result).
+bool aac_channels_refused(uint32_t channels);
+
 // The cut-off when above 0, half the rate when 0, 0 (the library's own) when negative; never
 // above half the rate.
 uint32_t aac_band_width(int32_t cut_off, uint32_t sample_rate);
@@ -31,7 +40,9 @@ uint32_t aac_band_width(int32_t cut_off, uint32_t sample_rate);
 // MPEG-4, the others with MPEG-2.
 aac_object_choice aac_object_type(const char* name);
 
-// Writes the option variables and the stream's form into the library's live configuration.
+// Writes the option variables and the stream's form into the library's live configuration,
+// with the channel map that takes the player's WAV order (L R C LFE BL BR) to AAC's (C L R, then
+// the surrounds, then the LFE).
 void aac_fill_configuration(faacEncConfiguration& config, const aui& output);
 
 }  // namespace zintaro::adts

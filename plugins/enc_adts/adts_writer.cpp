@@ -3,6 +3,8 @@
 #include <faac.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +21,9 @@ constexpr const char* CANNOT_INITIALIZE_LINE = "aacenc error: Cannot initialize 
 constexpr const char* UNSUPPORTED_FORMAT_LINE = "aacenc error: Unsupported output format!";
 constexpr uint32_t IDLE_BUFFER_BYTES = 4096;
 constexpr uint32_t HELD_CALLS = 3;  // sample_buffer holds this many encoder calls' worth
+// Empty calls at the close are bounded: the library gives its look-ahead back within a handful.
+constexpr uint32_t MOST_DRAIN_CALLS = 16;
+constexpr float FULL_SCALE = 32768.0f;
 
 const writer_identity identity = {
     ".AAC",
@@ -34,8 +39,38 @@ faacEncHandle encoder_of(const adts_writer_state& state) { return static_cast<fa
 int encode_into_file(adts_writer_state& state, float* samples, uint32_t count) {
   const int produced = faacEncEncode(encoder_of(state), reinterpret_cast<int32_t*>(samples), count,
                                      state.output_buffer, state.max_output_bytes);
-  if (produced > 0) writer_file_write(state.file_handle, state.output_buffer, static_cast<uint32_t>(produced));
+  if (count > 0) ++state.frames_in;
+  if (produced > 0) {
+    ++state.frames_out;
+    writer_file_write(state.file_handle, state.output_buffer, static_cast<uint32_t>(produced));
+  }
   return produced;
+}
+
+// Copies samples for the library, each finite and within full scale: one NaN, infinity or huge
+// value would overflow its quantiser and corrupt the whole frame.
+void copy_within_full_scale(float* to, const float* from, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i)
+    to[i] = std::isnan(from[i]) ? 0.0f : std::clamp(from[i], -FULL_SCALE, FULL_SCALE);
+}
+
+// How many frames at the start the library never puts into the stream. libfaac 1.31 answers its
+// first three calls with nothing, as 1.30 does, but what the first two of them were handed is
+// gone: its files start 2048 samples into the music. Two frames of silence in front keep the
+// music whole, at the alignment that 1.30 gives.
+uint32_t frames_lost_at_start() {
+  char* name = nullptr;
+  char* copyright = nullptr;
+  faacEncGetVersion(&name, &copyright);
+  return name != nullptr && std::strncmp(name, "1.31", 4) == 0 ? 2 : 0;
+}
+
+// The refusal line of a channel count that AAC, as libfaac writes it, cannot carry.
+void say_channels_refused(uint32_t channels) {
+  char line[96];
+  std::snprintf(line, sizeof line, "aacenc error: Cannot encode %u channels (1, 2, 3, 5 or 6 only)!",
+                static_cast<unsigned>(channels));
+  writer_message(line);
 }
 
 // Encodes the first call's worth of held floats and moves the rest to the front.
@@ -58,6 +93,11 @@ int32_t adts_writer_reopen(aui* output) {
 
 int32_t adts_writer_open(aui* output) {
   if (!writer_has_entry(output, identity)) return -1;
+  // Refused before the file exists, so that no empty file is left behind.
+  if (aac_channels_refused(output->channels)) {
+    say_channels_refused(output->channels);
+    return -1;
+  }
   auto* state = writer_state_create<adts_writer_state>(output);
   if (state == nullptr) return -1;
 
@@ -65,6 +105,8 @@ int32_t adts_writer_open(aui* output) {
   state->file_handle = writer_create_output(output, identity);
   if (state->file_handle == 0) return -1;
 
+  // The header can name only AAC's rates: the player resamples to the nearest.
+  if (output->sample_rate != 0) output->sample_rate = aac_nearest_rate(output->sample_rate);
   unsigned long input_samples = 0;
   unsigned long max_output_bytes = 0;
   state->encoder = faacEncOpen(output->sample_rate, output->channels, &input_samples, &max_output_bytes);
@@ -88,6 +130,12 @@ int32_t adts_writer_open(aui* output) {
     return -1;
   }
 
+  // The silence is owed nothing back: the drain at the close counts the music's frames only.
+  std::memset(state->sample_buffer, 0, state->input_samples * sizeof(float));
+  for (uint32_t frame = frames_lost_at_start(); frame > 0; --frame)
+    encode_into_file(*state, state->sample_buffer, state->input_samples);
+  state->frames_in = state->frames_out = 0;
+
   writer_request_format(output, SAMPLE_FORMAT_FLOAT, 16);
   return 0;
 }
@@ -102,7 +150,7 @@ void adts_writer_write(aui* output, const void* data, uint32_t bytes) {
   const uint32_t capacity = HELD_CALLS * state->input_samples;
   while (count > 0) {
     const uint32_t take = std::min(count, capacity - state->samples_held);
-    std::memcpy(state->sample_buffer + state->samples_held, input, take * sizeof(float));
+    copy_within_full_scale(state->sample_buffer + state->samples_held, input, take);
     state->samples_held += take;
     input += take;
     count -= take;
@@ -114,11 +162,16 @@ void adts_writer_close(aui* output) {
   auto* state = writer_state<adts_writer_state>(output);
   if (state == nullptr) return;
   if (state->encoder != nullptr && state->file_handle != 0) {
-    // The held rest, fewer than one call's worth, then empty calls until the library's delayed
-    // frames are all out.
+    // The held rest, fewer than one call's worth, then empty calls until every frame handed in
+    // has come back, and the one after it that completes the last (each frame's transform
+    // overlaps the next). The library answers its first calls with nothing while it fills its
+    // look-ahead, empty ones too, so an empty answer ends the drain only once the frames are out.
     encode_into_file(*state, state->sample_buffer, state->samples_held);
     state->samples_held = 0;
-    while (encode_into_file(*state, nullptr, 0) > 0) {
+    for (uint32_t call = 0; call < MOST_DRAIN_CALLS && state->frames_in > 0 && state->frames_out <= state->frames_in;
+         ++call) {
+      const int produced = encode_into_file(*state, nullptr, 0);
+      if (produced < 0 || (produced == 0 && state->frames_out >= state->frames_in)) break;
     }
   }
   if (state->encoder != nullptr) faacEncClose(encoder_of(*state));

@@ -21,6 +21,8 @@ struct adts_writer_state {
   float* sample_buffer;          // room for three calls' worth
   uint32_t samples_held;
   uint8_t* output_buffer;        // max_output_bytes
+  uint32_t frames_in;            // encoder calls that were handed music
+  uint32_t frames_out;           // encoder calls that gave a frame back
 };
 
 int32_t adts_writer_clear(aui* output);

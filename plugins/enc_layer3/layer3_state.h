@@ -29,10 +29,13 @@ struct layer3_writer_state {
   host_handle file_handle;
   uint32_t channels;         // after the cap: 1 or 2
   uint32_t block_samples;    // samples per channel of one block
-  uint32_t mp3_buffer_size;
+  uint32_t mp3_buffer_size;  // layer3_buffer_size.h
   float** channel_buffers;   // `channels` buffers of LAYER3_CHANNEL_BUFFER_SAMPLES floats
   uint8_t* mp3_buffer;
   mp3_file_callbacks file_callbacks;
+  // The library refused a call: its state is no longer sound, so it gets no further samples,
+  // no flush and no tag rewrite for this file.
+  bool encoder_failed;
 };
 
 }  // namespace zintaro::layer3

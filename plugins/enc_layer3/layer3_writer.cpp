@@ -1,10 +1,12 @@
 #include "layer3_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/writer_open.h"
 #include "common/writer_services.h"
+#include "layer3_buffer_size.h"
 #include "layer3_info_tag.h"
 #include "layer3_options.h"
 
@@ -16,12 +18,15 @@ constexpr uint32_t MOST_CHANNELS = 2;
 constexpr uint32_t HIGHEST_RATE = 48000;
 constexpr int32_t HIGHEST_QUALITY_NUMBER = 9;
 constexpr uint32_t IDLE_BUFFER_BYTES = MOST_CHANNELS * LAYER3_BLOCK_SAMPLES * sizeof(float);
+// The largest sample value of the player's floats (bits_per_sample 16).
+constexpr float FULL_SCALE = 32768.0f;
 
 constexpr const char* INIT_FAILED = "LAMEenc error: cannot initialize encoder!";
 constexpr const char* BAD_CHANNEL_MODE = "LAMEenc error: invalid channelmode! (valid:0-3)";
 constexpr const char* VBR_FAILED = "LAMEenc error: VBR init error!";
 constexpr const char* BAD_BITRATE = "LAMEenc error: invalid bitrate (valid:8-320)!";
 constexpr const char* BAD_PARAMETERS = "LAMEenc error: invalid parameters (bitrate or chanmode)!";
+constexpr const char* ENCODING_FAILED = "LAMEenc error: encoding failed (library result %d), the rest of the audio is lost!";
 
 const writer_identity identity = {
     ".MP3",
@@ -78,19 +83,42 @@ void free_buffers(layer3_writer_state& state) {
   std::free(state.channel_buffers);
 }
 
+// The library asserts on values it cannot weigh (NaN, infinities, far beyond full scale) and
+// takes the whole player down: it gets finite samples within full scale, NaN as silence.
+float within_full_scale(float sample) {
+  if (!(sample == sample)) return 0.0f;
+  return std::min(std::max(sample, -FULL_SCALE), FULL_SCALE);
+}
+
+// A negative result leaves the library's buffers inconsistent (a further call overruns them):
+// one line for the player, and the encoder is left alone from then on.
+void stop_after_failure(layer3_writer_state& state, int result) {
+  char line[128];
+  std::snprintf(line, sizeof line, ENCODING_FAILED, result);
+  writer_message(line);
+  state.encoder_failed = true;
+}
+
+void store_output(layer3_writer_state& state, int produced) {
+  if (produced < 0) {
+    stop_after_failure(state, produced);
+  } else if (produced > 0) {
+    writer_file_write(state.file_handle, state.mp3_buffer, static_cast<uint32_t>(produced));
+  }
+}
+
 // One piece of at most block_samples frames: split into the channel buffers and encoded.
 void encode_piece(layer3_writer_state& state, const float* samples, uint32_t frames) {
   const uint32_t channels = state.channels;
   for (uint32_t c = 0; c < channels; ++c) {
     float* plane = state.channel_buffers[c];
-    for (uint32_t i = 0; i < frames; ++i) plane[i] = samples[i * channels + c];
+    for (uint32_t i = 0; i < frames; ++i) plane[i] = within_full_scale(samples[i * channels + c]);
   }
   // With one channel the library reads only the first buffer.
   const float* right = state.channel_buffers[channels > 1 ? 1 : 0];
-  const int produced = lame_encode_buffer_float(state.encoder, state.channel_buffers[0], right,
-                                                static_cast<int>(frames), state.mp3_buffer,
-                                                static_cast<int>(state.mp3_buffer_size));
-  if (produced > 0) writer_file_write(state.file_handle, state.mp3_buffer, static_cast<uint32_t>(produced));
+  store_output(state, lame_encode_buffer_float(state.encoder, state.channel_buffers[0], right,
+                                               static_cast<int>(frames), state.mp3_buffer,
+                                               static_cast<int>(state.mp3_buffer_size)));
 }
 
 }  // namespace
@@ -131,7 +159,9 @@ int32_t layer3_writer_open(aui* output) {
 
   state->channels = output->channels;
   state->block_samples = LAYER3_BLOCK_SAMPLES;
-  state->mp3_buffer_size = LAYER3_MP3_BUFFER_BYTES;
+  state->mp3_buffer_size =
+      layer3_mp3_buffer_bytes(output->sample_rate, static_cast<uint32_t>(lame_get_out_samplerate(encoder)),
+                              static_cast<uint32_t>(lame_get_framesize(encoder)));
   if (!allocate_buffers(*state)) return -1;
 
   state->file_handle = writer_create_output(output, identity);
@@ -151,7 +181,7 @@ void layer3_writer_write(aui* output, const void* data, uint32_t bytes) {
   // whatever the block's size.
   const auto* samples = static_cast<const float*>(data);
   uint32_t frames = bytes / state->channels / sizeof(float);
-  while (frames > 0) {
+  while (frames > 0 && !state->encoder_failed) {
     const uint32_t piece = std::min(frames, state->block_samples);
     encode_piece(*state, samples, piece);
     samples += static_cast<std::size_t>(piece) * state->channels;
@@ -165,12 +195,12 @@ void layer3_writer_close(aui* output) {
   if (state->encoder != nullptr) {
     // A stored stream stays the source's bytes: the encoder saw no samples, so its flush
     // (a silent frame, tags) has no place behind them.
-    if (!pass_through(output) && state->mp3_buffer != nullptr && state->file_handle != 0) {
-      const int produced =
-          lame_encode_flush(state->encoder, state->mp3_buffer, static_cast<int>(state->mp3_buffer_size));
-      if (produced > 0) writer_file_write(state->file_handle, state->mp3_buffer, static_cast<uint32_t>(produced));
-      mp3_tags_via_host(state->encoder, state->file_callbacks);
+    if (!pass_through(output) && state->mp3_buffer != nullptr && state->file_handle != 0 && !state->encoder_failed) {
+      store_output(*state,
+                   lame_encode_flush(state->encoder, state->mp3_buffer, static_cast<int>(state->mp3_buffer_size)));
+      if (!state->encoder_failed) mp3_tags_via_host(state->encoder, state->file_callbacks);
     }
+    // Only frees what the encoder holds, sound or not.
     lame_close(state->encoder);
   }
   if (state->file_handle != 0) writer_file_close(state->file_handle);

@@ -4,6 +4,7 @@
 
 #include "common/writer_open.h"
 #include "common/writer_services.h"
+#include "vorbis_channel_order.h"
 #include "vorbis_options.h"
 #include "vorbis_pages.h"
 #include "vorbis_state.h"
@@ -102,7 +103,8 @@ void vorbis_writer_write(aui* output, const void* data, uint32_t bytes) {
     float** planes = vorbis_analysis_buffer(&state->dsp, static_cast<int>(frames));
     for (uint32_t c = 0; c < channels; ++c) {
       float* plane = planes[c];
-      for (uint32_t i = 0; i < frames; ++i) plane[i] = samples[i * channels + c];
+      const float* from = samples + vorbis_channel_source(channels, c);
+      for (uint32_t i = 0; i < frames; ++i) plane[i] = from[i * channels];
     }
     vorbis_analysis_wrote(&state->dsp, static_cast<int>(frames));
   } else {

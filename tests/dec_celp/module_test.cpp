@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "celp_module.h"
-#include "core/decoder_stream.h"
+#include "decode_road/decoder_stream.h"
 #include "support/ogg_fixtures.h"
 
 namespace {

@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/wav_reader.h"
-#include "enc_adts/adts_test_support.h"
-#include "writer/convert_folder.h"
-#include "support/shell_files.h"
+#include "enc_adts/adts_roundtrip.h"
 
 namespace zintaro::test {
 namespace {
@@ -19,60 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::tool_available;
-
-constexpr long AAC_FRAME = 1024;
-
-class AdtsRoundTrip : public convert_folder_test {
- protected:
-  void SetUp() override {
-    for (const char* tool : {"sox", "faad", "ffprobe"})
-      if (!tool_available(tool)) GTEST_SKIP() << tool << " not installed";
-    convert_folder_test::SetUp();
-  }
-  void make_wav(const std::string& name, const std::string& sox_format, const std::string& synth) {
-    const auto made = in_dir("sox -n " + sox_format + " " + name + " synth " + synth);
-    ASSERT_EQ(made.status, 0) << made.output;
-  }
-  // One ffprobe field of the first stream, or empty.
-  std::string probe(const std::string& name, const std::string& field) {
-    const auto probed =
-        in_dir("ffprobe -v error -select_streams a:0 -show_entries stream=" + field + " -of default=nw=1:nk=1 " + name);
-    EXPECT_EQ(probed.status, 0) << probed.output;
-    std::string value = probed.output;
-    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
-    return value;
-  }
-  // The file decoded by faad into DECODED.WAV.
-  zhost::wav_audio decoded(const std::string& aac) {
-    const auto run = in_dir("faad -q -o DECODED.WAV " + aac);
-    EXPECT_EQ(run.status, 0) << run.output;
-    return wav("DECODED.WAV");
-  }
-  zhost::wav_audio wav(const std::string& name) {
-    std::string error;
-    auto audio = zhost::read_wav_file((dir / name).string(), &error);
-    EXPECT_TRUE(audio.has_value()) << error;
-    return audio.value_or(zhost::wav_audio{});
-  }
-};
-
-std::vector<float> channel_samples(const zhost::wav_audio& audio, unsigned channel) {
-  std::vector<float> out(audio.frames());
-  for (uint64_t i = 0; i < audio.frames(); ++i) out[i] = zhost::wav_sample_unit(audio, i * audio.channels + channel);
-  return out;
-}
-
-// Normalised correlation of input[first + i] with output[first + i + lag], i < count.
-double correlation(const std::vector<float>& input, const std::vector<float>& output, long lag, std::size_t first = 0,
-                   std::size_t count = SIZE_MAX) {
-  double xy = 0, xx = 0, yy = 0;
-  for (std::size_t i = first; i < input.size() && i - first < count && i + lag < output.size(); ++i) {
-    xy += static_cast<double>(input[i]) * output[i + lag];
-    xx += static_cast<double>(input[i]) * input[i];
-    yy += static_cast<double>(output[i + lag]) * output[i + lag];
-  }
-  return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0;
-}
 
 // The lag, up to three frames, at which some decoded channel follows the input's first channel
 // best, judged on a stretch from the middle.
@@ -92,7 +35,6 @@ long encoder_delay(const zhost::wav_audio& input, const zhost::wav_audio& output
 }
 
 TEST_F(AdtsRoundTrip, EveryChannelLayoutDecodesToTheInputAtItsRate) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   const struct {
     const char* sox_format;
     unsigned channels;
@@ -138,10 +80,11 @@ TEST_F(AdtsRoundTrip, EveryChannelLayoutDecodesToTheInputAtItsRate) {
   }
 }
 
-// The faac tool drives the same library from the same 16-bit samples; told to allow mid/side
-// coding as the writer does (its own default is intensity stereo), it writes the same bytes.
+// The faac tool drives Debian's library from the same 16-bit samples; told to allow mid/side
+// coding as the writer does (its own default is intensity stereo), it writes the same bytes where
+// the plug-in links that library too. The 32-bit plug-in carries libfaac 1.31 built from source:
+// there the same settings give about the same size.
 TEST_F(AdtsRoundTrip, FilesAreTheFaacToolsOwnForTheSameSettings) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   if (!tool_available("faac")) GTEST_SKIP() << "faac not installed";
   make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", "2.2 sine 150-4000 pinknoise vol 0.5");
   make_wav("MONO.WAV", "-r 48000 -c 1 -b 16", "1.6 sine 3000-200 brownnoise vol 0.5");
@@ -165,13 +108,17 @@ TEST_F(AdtsRoundTrip, FilesAreTheFaacToolsOwnForTheSameSettings) {
     const auto run = convert(input + " --writer FAAC " + c.writer_options);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<uint8_t> ours = read_file((dir / (std::string(c.input) + ".AAC")).string());
+    const std::vector<uint8_t> peers = read_file((dir / "PEER.AAC").string());
     EXPECT_FALSE(ours.empty());
-    EXPECT_TRUE(ours == read_file((dir / "PEER.AAC").string()));
+#if ZINTARO_FAAC_FROM_SOURCE
+    EXPECT_NEAR(static_cast<double>(ours.size()) / static_cast<double>(peers.size()), 1.0, 0.1);
+#else
+    EXPECT_TRUE(ours == peers);
+#endif
   }
 }
 
 TEST_F(AdtsRoundTrip, RawFramesCarryNoSyncWordAndAboutTheSameBytes) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", "2 sine 150-4000 pinknoise vol 0.5");
   ASSERT_EQ(convert("SONG.WAV --writer FAAC").status, 0);
   const std::vector<uint8_t> adts = read_file((dir / "SONG.AAC").string());
@@ -188,7 +135,6 @@ TEST_F(AdtsRoundTrip, RawFramesCarryNoSyncWordAndAboutTheSameBytes) {
 }
 
 TEST_F(AdtsRoundTrip, AverageBitrateFollowsTheBitrateOption) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   make_wav("SONG.WAV", "-r 44100 -c 2 -b 16", "4 sine 150-4000 pinknoise vol 0.5");
   const struct {
     const char* options;
@@ -204,7 +150,6 @@ TEST_F(AdtsRoundTrip, AverageBitrateFollowsTheBitrateOption) {
 }
 
 TEST_F(AdtsRoundTrip, CutOffOptionEmptiesTheBandAboveIt) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   make_wav("NOISE.WAV", "-r 44100 -c 2 -b 16", "3 whitenoise vol 0.5");
   const auto high_band_rms = [this](const std::string& options) {
     const auto run = convert("NOISE.WAV --writer FAAC -faac_br 192 " + options);

@@ -1,9 +1,9 @@
 // The FAAC writer driven directly through its table against an in-memory player, with the
 // library's encoding calls counted on their way to libfaac.
-#include <dlfcn.h>
 #include <faac.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,18 +21,24 @@ namespace {
 struct encode_call {
   unsigned samples;
   int result;
+  bool within_full_scale;  // every float handed over finite and within ±32768
 };
 std::vector<encode_call> encode_calls;
 
 }  // namespace
 
-// Every encoding call of the writer passes here first, then goes on to the library.
-extern "C" int faacEncEncode(faacEncHandle encoder, int32_t* input, unsigned int samples, unsigned char* output,
-                             unsigned int output_size) {
-  using encode_fn = int (*)(faacEncHandle, int32_t*, unsigned int, unsigned char*, unsigned int);
-  static const auto library_encode = reinterpret_cast<encode_fn>(dlsym(RTLD_NEXT, "faacEncEncode"));
-  const int result = library_encode(encoder, input, samples, output, output_size);
-  encode_calls.push_back({samples, result});
+// Every encoding call of the writer passes here first (the test links with
+// --wrap=faacEncEncode), then goes on to the library.
+extern "C" int __real_faacEncEncode(faacEncHandle encoder, int32_t* input, unsigned int samples,
+                                    unsigned char* output, unsigned int output_size);
+extern "C" int __wrap_faacEncEncode(faacEncHandle encoder, int32_t* input, unsigned int samples,
+                                    unsigned char* output, unsigned int output_size) {
+  const auto* floats = reinterpret_cast<const float*>(input);
+  bool within = true;
+  for (unsigned i = 0; i < samples; ++i)
+    within = within && std::isfinite(floats[i]) && std::fabs(floats[i]) <= 32768.0f;
+  const int result = __real_faacEncEncode(encoder, input, samples, output, output_size);
+  encode_calls.push_back({samples, result, within});
   return result;
 }
 
@@ -156,7 +162,6 @@ TEST(AdtsConfiguration, OptionsAndStreamFillTheLiveRecord) {
       {"he is LC", with([](options& o) { o.obj = "he"; }), 44100, 2, 0, 2, 1, 9, 0, 1, 1, 0, 0},
       {"LC", with([](options& o) { o.obj = "LC"; }), 44100, 2, 0, 2, 1, 9, 0, 1, 1, 0, 0},
       {"six channels take an LFE", {}, 48000, 6, 0, 2, 1, 1, 0, 1, 1, 0, 0},
-      {"eight channels too", {}, 48000, 8, 0, 2, 1, 1, 0, 1, 1, 0, 0},
       {"switches and numbers", with([](options& o) {
          o.qq = 150;
          o.br = 96000;
@@ -230,8 +235,15 @@ TEST_F(AdtsWriter, EachFailedOpenShowsItsOneLine) {
        false},
       {"no channels", false, "C:\\A\\SONG.WAV", false, 44100, 0, nullptr, "aacenc error: Cannot initialize encoder!",
        true},
+      // Counts that AAC, as the library writes it, cannot carry: refused before the file exists.
+      {"four channels", false, "C:\\A\\SONG.WAV", false, 44100, 4, nullptr,
+       "aacenc error: Cannot encode 4 channels (1, 2, 3, 5 or 6 only)!", false},
+      {"seven channels", false, "C:\\A\\SONG.WAV", false, 48000, 7, nullptr,
+       "aacenc error: Cannot encode 7 channels (1, 2, 3, 5 or 6 only)!", false},
+      {"eight channels", false, "C:\\A\\SONG.WAV", false, 48000, 8, nullptr,
+       "aacenc error: Cannot encode 8 channels (1, 2, 3, 5 or 6 only)!", false},
       {"more channels than the library has", false, "C:\\A\\SONG.WAV", false, 44100, 65, nullptr,
-       "aacenc error: Cannot initialize encoder!", true},
+       "aacenc error: Cannot encode 65 channels (1, 2, 3, 5 or 6 only)!", false},
       {"no sample rate", false, "C:\\A\\SONG.WAV", false, 0, 2, nullptr, "aacenc error: Unsupported output format!",
        true},
       {"Main object type", false, "C:\\A\\SONG.WAV", false, 44100, 2, "Main", "aacenc error: Unsupported output format!",
@@ -260,6 +272,48 @@ TEST_F(AdtsWriter, EachFailedOpenShowsItsOneLine) {
   }
 }
 
+// The header can name AAC's rates only; the open asks the player for the nearest.
+TEST_F(AdtsWriter, OpenPutsTheNearestAacRateIntoTheAui) {
+  const struct {
+    uint32_t input, aac;
+  } cases[] = {{7000, 8000},   {8000, 8000},   {11025, 11025}, {30000, 32000}, {44100, 44100}, {46050, 48000},
+               {50000, 48000}, {56000, 64000}, {90000, 88200}, {96000, 96000}, {192000, 96000}, {1, 8000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(aac_nearest_rate(c.input), c.aac);
+    host = &memory_host::reset();
+    fixture.output.sample_rate = c.input;
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(fixture.output.sample_rate, c.aac);
+    output_table.out_close(&fixture.output);
+  }
+}
+
+// The player hands WAV order (L R C LFE BL BR); the library takes, for each AAC channel (C L R,
+// the surrounds, the LFE), the input channel its map names.
+TEST(AdtsConfiguration, ChannelMapTakesTheWavOrderToAacs) {
+  const struct {
+    uint8_t channels;
+    std::vector<int> map;
+  } cases[] = {{1, {0}}, {2, {0, 1}}, {3, {2, 0, 1}}, {5, {2, 0, 1, 3, 4}}, {6, {2, 0, 1, 4, 5, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.channels));
+    in_fresh_process([&]() -> std::string {
+      unsigned long input_samples = 0, max_output = 0;
+      faacEncHandle encoder = faacEncOpen(48000, c.channels, &input_samples, &max_output);
+      if (encoder == nullptr) return "no encoder";
+      faacEncConfiguration& config = *faacEncGetCurrentConfiguration(encoder);
+      aui output{};
+      output.sample_rate = 48000;
+      output.channels = c.channels;
+      aac_fill_configuration(config, output);
+      const std::vector<int> map(config.channel_map, config.channel_map + c.channels);
+      faacEncClose(encoder);
+      return map == c.map ? "" : "map starts " + std::to_string(map[0]);
+    });
+  }
+}
+
 TEST_F(AdtsWriter, BufferBytesAreOneEncoderCallWhileOpen) {
   EXPECT_EQ(output_table.out_buffer_bytes(&fixture.output), 4096u);
   const struct {
@@ -280,8 +334,8 @@ TEST_F(AdtsWriter, BufferBytesAreOneEncoderCallWhileOpen) {
 }
 
 TEST_F(AdtsWriter, EachCallsWorthMakesOneEncoderCallAndTheCloseDrainsTheLibrary) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   ASSERT_EQ(open(), 0);
+  encode_calls.clear();  // the silence that some versions of the library are primed with
   const std::size_t per_call = state().input_samples;
   ASSERT_EQ(per_call, 2048u);
   const std::vector<float> samples = test::sweep_signal(5 * 1024 / 2, 2, 44100);  // 2.5 calls' worth
@@ -294,21 +348,59 @@ TEST_F(AdtsWriter, EachCallsWorthMakesOneEncoderCallAndTheCloseDrainsTheLibrary)
   output_table.out_close(&fixture.output);
   ASSERT_GE(encode_calls.size(), 4u);
   EXPECT_EQ(encode_calls[2].samples, per_call / 2) << "the held half goes first";
-  for (std::size_t i = 3; i < encode_calls.size(); ++i) EXPECT_EQ(encode_calls[i].samples, 0u);
-  for (std::size_t i = 3; i + 1 < encode_calls.size(); ++i) EXPECT_GT(encode_calls[i].result, 0);
-  EXPECT_LE(encode_calls.back().result, 0) << "drained until the library gives nothing more";
+  std::size_t given_back = 0;
+  for (const auto& call : encode_calls) given_back += call.result > 0;
+  for (std::size_t i = 3; i < encode_calls.size(); ++i) {
+    EXPECT_EQ(encode_calls[i].samples, 0u);
+    EXPECT_GT(encode_calls[i].result, 0) << "drained while the library had frames to give";
+  }
+  EXPECT_EQ(given_back, 4u) << "the three frames handed in, and the one that completes the last";
   EXPECT_FALSE(host->file("SONG.AAC").empty());
   EXPECT_EQ(fixture.output.module_data, nullptr);
   EXPECT_EQ(host->closes, 1);
 }
 
+// The library answers its first calls with nothing while it fills its look-ahead, the close's
+// empty calls too: a short input still comes out whole.
+TEST_F(AdtsWriter, ShortInputsAreDrainedUntilEveryFrameIsOut) {
+  for (const std::size_t frames : {std::size_t{1}, std::size_t{1025}, std::size_t{2049}}) {
+    SCOPED_TRACE(frames);
+    host = &memory_host::reset();
+    encode_calls.clear();
+    ASSERT_EQ(open(), 0);
+    encode_calls.clear();
+    write(test::sweep_signal(frames, 2, 44100), 2048);
+    output_table.out_close(&fixture.output);
+    const std::vector<uint8_t>& file = host->file("SONG.AAC");
+    ASSERT_GT(file.size(), 2u);
+    EXPECT_EQ(file[0], 0xFF);
+    std::size_t fed = 0, given_back = 0;
+    for (const auto& call : encode_calls) fed += call.samples > 0, given_back += call.result > 0;
+    EXPECT_EQ(fed, (frames + 1023) / 1024);
+    EXPECT_EQ(given_back, fed + 1) << "every frame handed in, and the one that completes the last";
+  }
+}
+
+// NaN, infinities and values far past full scale would corrupt the library's frames.
+TEST_F(AdtsWriter, SamplesReachTheLibraryFiniteAndWithinFullScale) {
+  std::vector<float> samples = test::sweep_signal(3 * 1024, 2, 44100);
+  const float bad[] = {NAN, INFINITY, -INFINITY, 1e10f, -1e10f, 40000.0f, -32769.0f};
+  for (std::size_t i = 0; i < std::size(bad); ++i) samples[100 + 500 * i] = bad[i];
+  ASSERT_EQ(open(), 0);
+  write(samples, 2048);
+  output_table.out_close(&fixture.output);
+  ASSERT_FALSE(encode_calls.empty());
+  for (const auto& call : encode_calls) EXPECT_TRUE(call.within_full_scale);
+  EXPECT_FALSE(host->file("SONG.AAC").empty());
+}
+
 TEST_F(AdtsWriter, BlockLargerThanTheBufferIsEncodedInAsManyCallsAsItNeeds) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   const std::vector<float> samples = test::sweep_signal(7 * 1024 + 300, 2, 44100);
   const auto file_written = [&](std::size_t block_samples) {
     host = &memory_host::reset();
     encode_calls.clear();
     EXPECT_EQ(open(), 0);
+    encode_calls.clear();
     write(samples, block_samples);
     const std::size_t calls = encode_calls.size();
     output_table.out_close(&fixture.output);
@@ -323,7 +415,6 @@ TEST_F(AdtsWriter, BlockLargerThanTheBufferIsEncodedInAsManyCallsAsItNeeds) {
 }
 
 TEST_F(AdtsWriter, ReopenOnAnOpenOutputFinishesTheFirstFile) {
-  SKIP_WHERE_LIBFAAC_CANNOT_ENCODE();
   ASSERT_EQ(open(), 0);
   write(test::sweep_signal(4096, 2, 44100), 2048);
   fixture.set_source("C:\\B\\OTHER.WAV");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "boundary/plugin_entry.h"
-#include "core/wav_reader.h"
 #include "enc_hybrid/hybrid_test_support.h"
+#include "formats/wav_reader.h"
 #include "hybrid_options.h"
 #include "hybrid_samples.h"
 #include "hybrid_state.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/wav_reader.h"
 #include "enc_hybrid/hybrid_test_support.h"
+#include "formats/wav_reader.h"
 #include "writer/convert_folder.h"
 
 namespace zintaro::test {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +99,66 @@ TEST_F(Layer3RoundTrip, EveryModeDecodesGaplesslyToTheInputsLengthWithAValidTagF
     // mpg123 trims the tag's delay and padding: exactly the input's samples come back.
     EXPECT_EQ(mpg123_gapless_frames(path("IN.MP3"), c.mono ? 1 : 2), sample_frames("IN.WAV"));
   }
+}
+
+// The library resamples inputs below 8 kHz up to 8 kHz (a 2 Hz input to 4000 times its samples):
+// at every rate it takes, the file holds the whole input as the lame tool encodes it.
+TEST_F(Layer3RoundTrip, LowInputRatesEncodeTheWholeInputAsTheLameToolDoes) {
+  const struct {
+    uint32_t rate;
+    bool input_length;  // mpg123 plays the input's 30 s (at the lowest rates the library's
+                        // resampler itself runs about 1 % long, the tool's file too)
+  } cases[] = {{2, false}, {100, true}, {150, true}, {200, true}, {8000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz");
+    make_wav("LOW.WAV", "-r " + std::to_string(c.rate) + " -c 2 -b 16", 30.0);
+    const auto run = convert("LOW.WAV --writer LAME --no-tags");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("LAMEenc"), std::string::npos) << run.output;
+    ASSERT_EQ(in_dir("lame --quiet LOW.WAV PEER.MP3").status, 0);
+
+    const long frames = mpg123_gapless_frames(path("LOW.MP3"), 2);
+    EXPECT_NEAR(frames, mpg123_gapless_frames(path("PEER.MP3"), 2), 2);
+    if (c.input_length) {
+      EXPECT_NEAR(frames, 30 * 8000, 8) << "30 s at the library's 8 kHz";
+    }
+    // The tool's signal (the same samples where the library computes alike; the 32-bit library
+    // rounds a little differently from the 64-bit tool).
+    const std::string raw = "-t raw -r 8000 -e signed -b 16 -c 2 ";
+    const double residual = rms_amplitude("-m -v 1 " + raw + "PEER.MP3.pcm -v -1 " + raw + "LOW.MP3.pcm");
+    EXPECT_GE(residual, 0.0);
+    EXPECT_LT(residual, 0.05 * rms_amplitude(raw + "PEER.MP3.pcm")) << residual;
+  }
+}
+
+// NaN, infinities and values far beyond full scale abort the library if they reach it: the
+// writer hands it silence for NaN and full scale for the rest, and the file plays through.
+TEST_F(Layer3RoundTrip, FloatInputWithNanInfinityAndHugeValuesEncodesAndPlays) {
+  ASSERT_EQ(in_dir("sox -n -r 44100 -c 2 -b 32 -e floating-point CLEAN.WAV synth 2 sine 300-3000 sine 660 vol 0.5").status, 0);
+  std::vector<uint8_t> wav = file("CLEAN.WAV");
+  const std::string bytes(wav.begin(), wav.end());
+  const std::size_t data = bytes.find("data");
+  ASSERT_NE(data, std::string::npos);
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), 1e10f, -1e10f, std::numeric_limits<float>::max()};
+  for (std::size_t i = 0; i < std::size(bad); ++i) {
+    // Spread over both channels and the whole signal, after the header's 8 bytes.
+    const std::size_t at = data + 8 + (1000 + i * 13001) * sizeof(float);
+    ASSERT_LT(at + sizeof(float), wav.size());
+    std::memcpy(wav.data() + at, &bad[i], sizeof(float));
+  }
+  ASSERT_TRUE(write_file(path("BAD.WAV"), wav));
+
+  const auto run = convert("BAD.WAV --writer LAME --no-tags");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(mpg123_gapless_frames(path("BAD.MP3"), 2), 2 * 44100);
+  // Apart from a click at each bad sample, what plays is the clean signal as the tool encodes it
+  // (from 16 bits: the tool reads float WAVs at twice their level).
+  ASSERT_EQ(in_dir("sox CLEAN.WAV -b 16 CLEAN16.WAV && lame --quiet CLEAN16.WAV PEER.MP3 && "
+                   "mpg123 -q -w OUT.WAV BAD.MP3 && mpg123 -q -w REF.WAV PEER.MP3").status, 0);
+  const double residual = rms_amplitude("-m -v 1 REF.WAV -v -1 OUT.WAV");
+  EXPECT_GE(residual, 0.0);
+  EXPECT_LT(residual, 0.05 * rms_amplitude("REF.WAV")) << residual;
 }
 
 TEST_F(Layer3RoundTrip, ChannelModeTheLibraryRefusesWritesNoFile) {

@@ -124,6 +124,56 @@ TEST_F(Layer3Writer, BlocksOfAnySizeGiveTheSameFile) {
   EXPECT_EQ(test::mpg123_gapless_frames(path, 2), 2 * 44100 + 123);
 }
 
+// At 100 Hz the library resamples each block to 80 times its samples, so the output buffer grows
+// with the ratio (1.25 bytes per resampled sample and 7200) and no block comes back refused.
+TEST_F(Layer3Writer, OutputBufferFollowsTheLibrarysResampling) {
+  const struct {
+    uint32_t rate;
+    uint32_t buffer_bytes;  // at least; 8352 exactly where nothing is resampled up
+    bool exact;
+  } cases[] = {{44100, 8352, true}, {8000, 8352, true}, {7999, 8352, false},
+               {100, 576 * 80 * 5 / 4 + 7200, false}, {2, 576 * 4000 * 5 / 4 + 7200, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz");
+    host = &memory_host::reset();
+    fixture.output.sample_rate = c.rate;
+    ASSERT_EQ(open(), 0);
+    const auto* state = static_cast<const layer3_writer_state*>(fixture.output.module_data);
+    if (c.exact) {
+      EXPECT_EQ(state->mp3_buffer_size, c.buffer_bytes);
+    } else {
+      EXPECT_GE(state->mp3_buffer_size, c.buffer_bytes);
+    }
+    EXPECT_EQ(output_table.out_buffer_bytes(&fixture.output), 4608u) << "the player's blocks stay 576 frames";
+    const uint32_t frames = std::max(3 * c.rate, 1000u);
+    write(test::sweep_samples(frames, 2, c.rate), 576);
+    output_table.out_close(&fixture.output);
+    EXPECT_TRUE(host->messages.empty()) << host->messages[0];
+    // The whole input is there, at the library's rate of 8 kHz or more (whose resampler may run
+    // a little short or long).
+    const double seconds = static_cast<double>(frames) / c.rate;
+    EXPECT_GE(test::mpg123_gapless_frames(on_disk(host->file("SONG.MP3"), "rate.mp3"), 2),
+              static_cast<long>(0.99 * seconds * std::max(8000u, c.rate)));
+  }
+}
+
+// A refused call leaves the library's buffers inconsistent, and the next one overruns them: the
+// first refusal is the last library call for the file, told in one line.
+TEST_F(Layer3Writer, RefusedLibraryCallStopsTheFileWithOneLine) {
+  fixture.output.sample_rate = 100;
+  ASSERT_EQ(open(), 0);
+  // The buffer of 576 samples at 44.1 kHz, far too small for 100 Hz resampled to 8 kHz.
+  static_cast<layer3_writer_state*>(fixture.output.module_data)->mp3_buffer_size = 8352;
+  write(test::sweep_samples(400, 2, 100), 576);
+  const int writes_before_close = host->write_calls;
+  output_table.out_close(&fixture.output);
+  ASSERT_EQ(host->messages.size(), 1u);
+  EXPECT_EQ(host->messages[0], "LAMEenc error: encoding failed (library result -1), the rest of the audio is lost!");
+  EXPECT_EQ(host->write_calls, writes_before_close) << "no flush and no tag frame";
+  EXPECT_EQ(host->seek_calls, 0);
+  EXPECT_EQ(host->closes, 1);
+}
+
 TEST_F(Layer3Writer, PassThroughStoresTheBlocksByteForByteAndReadsNothingBack) {
   fixture.output.input_flags = INPUT_FLAG_COMPRESSED;
   fixture.output.writer_options = WRITER_OPTION_TAGS;  // tags asked for: still nothing added

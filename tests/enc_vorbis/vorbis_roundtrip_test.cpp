@@ -78,6 +78,36 @@ TEST_F(VorbisRoundTrip, EveryInputFormatComesBackWithItsLengthAndItsSignal) {
   }
 }
 
+// The WAV order in, the Vorbis order in the file: ffmpeg, which puts a Vorbis stream's channels
+// on the speakers its mapping names and hands them back in the WAV order, finds every tone in
+// the channel it came from.
+TEST_F(VorbisRoundTrip, EveryChannelOfThreeToEightComesBackOnItsOwnSpeaker) {
+  const double tones[] = {300, 500, 700, 60, 1100, 1300, 1700, 2100};
+  const struct {
+    unsigned channels;
+    const char* options;  // the default 128 kbit/s has no set-up for 5, 7 and 8 channels
+    const char* layout;   // ffprobe's name for the stream's speakers
+  } cases[] = {{3, "", "3.0"}, {4, "", "quad"}, {5, "-oggv_enq 0.5", "5.0"}, {6, "", "5.1"},
+               {7, "-oggv_enq 0.5", "6.1"}, {8, "-oggv_enq 0.5", "7.1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels");
+    std::string synth;
+    for (unsigned i = 0; i < c.channels; ++i) synth += " sine " + std::to_string(static_cast<int>(tones[i]));
+    make_wav("TONES.WAV", "-r 44100 -b 16 -c " + std::to_string(c.channels), 2.0, synth + " vol 0.5");
+    const auto run = convert(std::string("TONES.WAV --writer OGGV ") + c.options);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto probed = in_dir("ffprobe -v error -show_entries stream=channel_layout -of csv=p=0 TONES.OGG");
+    EXPECT_EQ(probed.output, std::string(c.layout) + "\n");
+    ASSERT_EQ(in_dir("ffmpeg -v error -y -i TONES.OGG OUT.WAV").status, 0);
+    for (unsigned i = 0; i < c.channels; ++i) {
+      const auto measured = in_dir("sox OUT.WAV -n remix " + std::to_string(i + 1) + " stat");
+      const std::size_t at = measured.output.find("Rough   frequency:");
+      ASSERT_NE(at, std::string::npos) << measured.output;
+      EXPECT_NEAR(std::strtod(measured.output.c_str() + at + 18, nullptr), tones[i], 0.02 * tones[i]) << "channel " << i;
+    }
+  }
+}
+
 TEST_F(VorbisRoundTrip, MpegInputPlaysThroughTheDecoderPlugInIntoTheWriter) {
   if (!fs::exists(fs::path(ZINTARO_PLUGIN_DIR) / "dec_mpegaudio.so")) GTEST_SKIP() << "no dec_mpegaudio plug-in";
   make_wav("IN.WAV", "-r 44100 -c 2 -b 16", 3.0);

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/infile_stream.h"
+#include "decode_road/infile_stream.h"
 #include "libmodplug_leak.h"
 #include "tracker_module.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_stream.h"
+#include "host/fake_stream.h"
 
 namespace {
 

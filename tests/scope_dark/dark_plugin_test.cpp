@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "boundary/display.h"
-#include "core/host_services.h"
-#include "core/plugin_library.h"
+#include "loader/plugin_library.h"
+#include "services/service_table.h"
 #include "support/shell_files.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "core/display_road.h"
+#include "display_road/display_road.h"
 #include "tiles.h"
 #include "tiles_memory.h"
 #include "tiles_watch.h"

@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "core/bios_area.h"
-#include "core/display_road.h"
-#include "core/plugin_library.h"
+#include "display_road/display_road.h"
+#include "loader/plugin_library.h"
+#include "services/simulated_bios_area.h"
 #include "tiles_state.h"
 #include "tiles_watch.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ogg_packets.h"
-#include "core/wav_reader.h"
+#include "formats/ogg_packets.h"
+#include "formats/wav_reader.h"
 #include "support/shell_files.h"
 
 namespace ogg_fixtures {

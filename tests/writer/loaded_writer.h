@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/option_parser.h"
-#include "core/plugin_folder.h"
+#include "loader/plugin_folder.h"
+#include "writer_road/option_parser.h"
 
 namespace zintaro::test {
 
