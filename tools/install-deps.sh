@@ -10,7 +10,8 @@ libs="libmodplug-dev libopus-dev libspeex-dev libdca-dev libmp3lame-dev libvorbi
 # stack array), so only the 64-bit trees link Debian's; the 32-bit one builds it from source.
 native_libs="libfaac-dev"
 native="g++-multilib pkg-config cmake clang libclang-rt-14-dev python3 dpkg-dev
-        lame mpg123 flac ffmpeg vorbis-tools opus-tools speex wavpack faad twolame gnuplot-nox"
+        lame mpg123 flac ffmpeg vorbis-tools opus-tools speex wavpack faad twolame gnuplot-nox
+        valgrind"
 # The faac tool (non-free, like libfaac) is the AAC writer's peer in its tests and benchmark.
 native="$native faac"
 with_recommends="sox"

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "tracker_image.h"
 #include "tracker_module.h"
 
 namespace {
@@ -30,7 +31,9 @@ int32_t tracker_open(const filecb_table* files, filecb_handle handle, const char
   auto* stream = static_cast<TrackerStream*>(std::calloc(1, sizeof(TrackerStream)));
   if (stream == nullptr) return MODULE_ERR_REJECTED;
   info->module_data = stream;
-  stream->image = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(info->file_size)));
+  // The module's bytes with zeroed slack behind them: libmodplug's loaders read past the length
+  // they are given, and must find zeros there rather than what lies beyond the allocation.
+  stream->image = tracker_allocate_image(static_cast<size_t>(info->file_size));
   if (stream->image == nullptr) return MODULE_ERR_REJECTED;
 
   // A read of nothing, or a failure reported as a negative count, loads nothing; a callback
@@ -38,6 +41,7 @@ int32_t tracker_open(const filecb_table* files, filecb_handle handle, const char
   int32_t got = files->filecb_read(handle, stream->image, static_cast<uint32_t>(info->file_size));
   if (got <= 0) return MODULE_ERR_REJECTED;
   if (got > info->file_size) got = info->file_size;
+  if (!tracker_image_is_loadable(stream->image, static_cast<size_t>(got))) return MODULE_ERR_REJECTED;
   stream->module = ModPlug_Load(stream->image, got);
   if (stream->module == nullptr) return MODULE_ERR_REJECTED;
 

@@ -13,12 +13,15 @@ runs=${1:-2500}
 fuzz_tree_build tracker tracker_infile_fuzz write_tracker_seeds
 fuzzer=$tree/tests/fuzz/tracker_infile_fuzz
 
-# Seeds: the generated MOD, S3M, XM and ABC files, each behind the two bytes that choose how the
-# player drives the module (see tracker_infile_fuzz.cpp).
+# Seeds: the generated MOD, S3M, XM and ABC files and the hostile modules of the tests, each
+# behind the two bytes that choose how the player drives the module (see tracker_infile_fuzz.cpp);
+# the kept findings of earlier runs are replayed with them.
 seeds=$tree/tracker-seeds
 rm -rf "$seeds" && mkdir -p "$seeds"
 "$tree/tests/fuzz/write_tracker_seeds" "$seeds"
 replay=("$seeds"/*)
+corpus=$root/tests/fuzz/corpus/tracker
+[ -d "$corpus" ] && replay+=("$corpus"/*)
 material=${ZINTARO_SHARED_DIR:-$root/../shared}/material/modules
 if [ -d "$material" ]; then
   for module in "$material"/*; do
@@ -35,7 +38,7 @@ echo "== fuzzing: seed 1, $runs runs, at most 25 s"
 live=$tree/tracker-corpus-live
 rm -rf "$live" && mkdir -p "$live"
 "$fuzzer" -seed=1 -runs="$runs" -max_total_time=25 -max_len=8192 -timeout=20 -rss_limit_mb=2048 \
-  -artifact_prefix="$tree/tracker-" "$live" "$seeds" > "$tree/tracker-fuzz.log" 2>&1 ||
-  { tail -n 60 "$tree/tracker-fuzz.log"; echo "a finding is in $tree/ (tracker-crash-*, tracker-timeout-*)"; exit 1; }
+  -artifact_prefix="$tree/tracker-" "$live" "$seeds" "$corpus" > "$tree/tracker-fuzz.log" 2>&1 ||
+  { tail -n 60 "$tree/tracker-fuzz.log"; echo "a finding is in $tree/ (tracker-crash-*, tracker-timeout-*): keep it in $corpus"; exit 1; }
 tail -n 2 "$tree/tracker-fuzz.log"
 echo "fuzzing found nothing"
