@@ -14,6 +14,8 @@ native="g++-multilib pkg-config cmake clang libclang-rt-14-dev python3 dpkg-dev
         valgrind"
 # The faac tool (non-free, like libfaac) is the AAC writer's peer in its tests and benchmark.
 native="$native faac"
+# valgrind runs the 32-bit zhost only with the i386 C library's debug symbols.
+native="$native libc6-dbg:i386"
 with_recommends="sox"
 
 # The libfaac source of the 32-bit build: the faac source package of the Debian release that serves
