@@ -56,8 +56,7 @@ TEST_F(VorbisRoundTrip, EveryInputFormatComesBackWithItsLengthAndItsSignal) {
       {"-r 48000 -c 2 -b 24 -e signed-integer", 2.5, ""},
       {"-r 32000 -c 2 -b 32 -e signed-integer", 2.0, "-oggv_enq 0.3"},
       {"-r 44100 -c 2 -b 32 -e floating-point", 2.25, "-oggv_enq 0.6 -oggv_ccp"},
-      // Four channels: libvorbisenc 1.3.7 leaks a little of its six-channel set-up, which the
-      // sanitizer build would stop at.
+      // Four channels (each channel's place is checked tone by tone in the channel-order test).
       {"-r 44100 -c 4 -b 16 -e signed-integer", 1.5, ""},
   };
   for (const auto& c : cases) {
