@@ -10,9 +10,13 @@
 
 namespace {
 
-// The constants are extended values held as exact pairs (exact_pair.h), cheaper to load.
+// The x87 does one addition or multiplication per cycle, and an exact pair (exact_pair.h) costs
+// one of them to load, while an 80-bit load takes no arithmetic but ties up the load unit for
+// several cycles. The transform is bound by its arithmetic, so the cosines that serve both
+// 9-point transforms are plain extended values and the rest stay exact pairs, which keeps the
+// two units about equally busy.
 // cos(j pi (2m + 1) / 18) for the 9-point transforms, m = 0..3 (m = 4 needs none).
-exact_pair nine_point_cos[4][9];
+extended nine_point_cos[4][9];
 // 0.5 / cos((2m + 1) pi / 36), m = 0..8: scales the odd half of the long transform.
 exact_pair long_odd_scale[9];
 // 0.5 / cos((2m + 1) pi / 12), m = 0..2: scales the odd half of the short transform.
@@ -59,7 +63,7 @@ void imdct_long_block(const exact_pair* input, const exact_pair* window, const e
   // Unrolled: with every index fixed the four pointers and the stride keep the registers.
 #pragma GCC unroll 4
   for (int m = 0; m < 4; ++m) {
-    const exact_pair* k = nine_point_cos[m];
+    const extended* k = nine_point_cos[m];
     // Each coefficient serves both transforms while it is loaded.
     extended e_even = e(0), o_even = o(0);
     extended e_odd = extended(e(1)) * extended(k[1]), o_odd = extended(o(1)) * extended(k[1]);
