@@ -9,13 +9,20 @@
 #include "extended.h"
 
 constexpr uint32_t synth_buffer_values = 1088;  // [channel][bank][17 rows][16 columns]
+// Behind the banks, row 0 of each bank once more, as exact pairs: [channel][bank][16 columns].
+constexpr uint32_t synth_pair_row_values = 64;
+constexpr uint32_t synth_buffer_bytes =
+    static_cast<uint32_t>(extended_bytes(synth_buffer_values) + synth_pair_row_values * sizeof(exact_pair));
+inline exact_pair* synth_pair_rows(extended* synth_buffer) {
+  return reinterpret_cast<exact_pair*>(synth_buffer + synth_buffer_values);
+}
 constexpr uint32_t eq_history_count = 608;      // [channel][low subband][38]
 
 struct synth_stage {
   hybrid_granule* hybrid;       // the frame's halves
   uint32_t halves;              // 2, or 1 for layer III at the lower rates
   uint32_t output_channels;     // 1 or 2
-  extended* synth_buffer;       // synth_buffer_values
+  extended* synth_buffer;       // synth_buffer_bytes: the banks, then the pair rows
   uint32_t synth_offset;        // ring column 0..15
   uint32_t analyzer_bands;      // 0 = off
   int32_t* analyzer_levels;     // the player's levels

@@ -74,7 +74,7 @@ TEST_F(SynthStage, MatchesTheStandardFilterMonoAndStereo) {
     SCOPED_TRACE(channels);
     stage->output_channels = channels;
     stage->synth_offset = 1;
-    std::fill_n(stage->synth_buffer, synth_buffer_values, 0.0L);
+    std::memset(stage->synth_buffer, 0, synth_buffer_bytes);
     reference_synthesis reference[2] = {reference_synthesis(d), reference_synthesis(d)};
     double worst = 0;
     for (int frame = 0; frame < 6; ++frame) {
@@ -126,6 +126,7 @@ TEST_F(SynthStage, ZerosOfEitherSignGiveTheSignsOfSumsStartedFromZero) {
     for (auto& half : hybrid)
       for (long double& x : std::span(&half.values[0][0][0], 2 * 18 * 32)) x = signed_zero();
     for (long double& x : std::span(stage->synth_buffer, synth_buffer_values)) x = signed_zero();
+    for (exact_pair& x : std::span(synth_pair_rows(stage->synth_buffer), synth_pair_row_values)) x = signed_zero();
     synth_granules(*stage, out.data());
     for (size_t i = 0; i < out.size(); ++i) {
       ASSERT_EQ(out[i], 0.0f) << i;
