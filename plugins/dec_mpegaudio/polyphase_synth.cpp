@@ -11,23 +11,25 @@ constexpr uint32_t bank_values = 17 * 16;
 // on the x87 and leaves its eight registers to the sums (a zero kept as a constant went through
 // memory once per row). The taps carry the gain (synth_tables.cpp).
 //
-// Row 0 is read from its copy as exact pairs (synth_stage.h). Its 16 values serve one sum each,
-// so there the 80-bit loads, which tie up the x87's load unit for several cycles, set the pace;
-// a pair costs one subtraction instead, where the other rows keep the arithmetic busy already.
+// Rows 0 and 16 are read from their copies as exact pairs (synth_stage.h). Each of their values
+// serves one sum, so there the 80-bit loads, which tie up the x87's load unit for several cycles,
+// set the pace; a pair costs one subtraction instead, where the other rows keep the arithmetic
+// busy already.
 //
 // Of the two sums that make a sample, only one starts from zero; the other starts with its
 // first product, one addition less. The two ways differ only where every product so far was a
 // zero: 0 + -0 is +0, so a sum started from zero is never -0, while one started with its first
 // product may be. Combining a sum that is never -0 with one that may be, as below, gives the
 // same sample in every case, the sign of a zero sample included.
-inline void window_sums(const extended* bank, const exact_pair* row0, uint32_t r, float* out, uint32_t stride) {
+inline void window_sums(const extended* bank, const exact_pair* pair_row0, uint32_t r, float* out, uint32_t stride) {
   const float& zero = synth_zero;
   {
     const float* taps = synth_window[0] + 16 - r;
-    extended even = taps[0] * extended(row0[0]), odd = zero + taps[1] * extended(row0[1]);
+    const exact_pair* row = pair_row0;
+    extended even = taps[0] * extended(row[0]), odd = zero + taps[1] * extended(row[1]);
     for (int n = 2; n < 16; n += 2) {
-      even += taps[n] * extended(row0[n]);
-      odd += taps[n + 1] * extended(row0[n + 1]);
+      even += taps[n] * extended(row[n]);
+      odd += taps[n + 1] * extended(row[n + 1]);
     }
     out[0] = to_float32(odd - even);  // odd is never -0
   }
@@ -51,11 +53,11 @@ inline void window_sums(const extended* bank, const exact_pair* row0, uint32_t r
   }
   {
     const float* taps = synth_window[16] + 16 - r;
-    const extended* row = bank + 16 * 16;
-    extended first = taps[0] * row[0], second = zero + taps[2] * row[2];  // second is never -0
+    const exact_pair* row = pair_row0 + 16;
+    extended first = taps[0] * extended(row[0]), second = zero + taps[2] * extended(row[2]);  // second is never -0
     for (int n = 4; n < 16; n += 4) {
-      first += taps[n] * row[n];
-      second += taps[n + 2] * row[n + 2];
+      first += taps[n] * extended(row[n]);
+      second += taps[n + 2] * extended(row[n + 2]);
     }
     out[16 * stride] = to_float32(-(first + second));
   }
@@ -73,16 +75,17 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
     for (uint32_t c = 0; c < channels; ++c) {
       extended* bank0 = synth_buffer + 2 * bank_values * c;
       extended* bank1 = bank0 + bank_values;
-      exact_pair* pairs0 = pair_rows + 32 * c;
-      exact_pair* pairs1 = pairs0 + 16;
+      exact_pair* pairs0 = pair_rows + 64 * c;  // row 0, then row 16
+      exact_pair* pairs1 = pairs0 + 32;
       const extended* read;
       const exact_pair* read_pairs;
       uint32_t r;
       if (o & 1) {
         synth_matrixing(half[c][s], bank0 + o, bank1 + ((o + 1) & 15));
-        // Row 0 of both new columns holds the same value, X[16].
+        // Row 0 of both new columns holds the same value, X[16]; row 16 is only in the high one.
         pairs0[o] = bank0[o];
         pairs1[(o + 1) & 15] = pairs0[o];
+        pairs1[16 + ((o + 1) & 15)] = bank1[16 * 16 + ((o + 1) & 15)];
         read = bank0;
         read_pairs = pairs0;
         r = o;
@@ -90,6 +93,7 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
         synth_matrixing(half[c][s], bank1 + o + 1, bank0 + o);
         pairs0[o] = bank0[o];
         pairs1[o + 1] = pairs0[o];
+        pairs0[16 + o] = bank0[16 * 16 + o];
         read = bank1;
         read_pairs = pairs1;
         r = o + 1;

@@ -9,8 +9,9 @@
 #include "extended.h"
 
 constexpr uint32_t synth_buffer_values = 1088;  // [channel][bank][17 rows][16 columns]
-// Behind the banks, row 0 of each bank once more, as exact pairs: [channel][bank][16 columns].
-constexpr uint32_t synth_pair_row_values = 64;
+// Behind the banks, rows 0 and 16 of each bank once more, as exact pairs: [channel][bank][row 0,
+// row 16][16 columns].
+constexpr uint32_t synth_pair_row_values = 128;
 constexpr uint32_t synth_buffer_bytes =
     static_cast<uint32_t>(extended_bytes(synth_buffer_values) + synth_pair_row_values * sizeof(exact_pair));
 inline exact_pair* synth_pair_rows(extended* synth_buffer) {
