@@ -81,19 +81,13 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
       const exact_pair* read_pairs;
       uint32_t r;
       if (o & 1) {
-        synth_matrixing(half[c][s], bank0 + o, bank1 + ((o + 1) & 15));
-        // Row 0 of both new columns holds the same value, X[16]; row 16 is only in the high one.
-        pairs0[o] = bank0[o];
-        pairs1[(o + 1) & 15] = pairs0[o];
-        pairs1[16 + ((o + 1) & 15)] = bank1[16 * 16 + ((o + 1) & 15)];
+        const uint32_t next = (o + 1) & 15;
+        synth_matrixing(half[c][s], bank0 + o, bank1 + next, &pairs0[o], &pairs1[next], &pairs1[16 + next]);
         read = bank0;
         read_pairs = pairs0;
         r = o;
       } else {
-        synth_matrixing(half[c][s], bank1 + o + 1, bank0 + o);
-        pairs0[o] = bank0[o];
-        pairs1[o + 1] = pairs0[o];
-        pairs0[16 + o] = bank0[16 * 16 + o];
+        synth_matrixing(half[c][s], bank1 + o + 1, bank0 + o, &pairs1[o + 1], &pairs0[o], &pairs0[16 + o]);
         read = bank1;
         read_pairs = pairs1;
         r = o + 1;

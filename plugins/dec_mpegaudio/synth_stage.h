@@ -56,7 +56,11 @@ void synth_granules(synth_stage& stage, float* out);
 float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels, float* out,
                        extended* synth_buffer);
 
-// V[0..15] of one slot's 32 subband samples into low[16 * i], -V[32..48] into high[16 * i].
-void synth_matrixing(const extended* samples, extended* low, extended* high);
+// V[0..15] of one slot's 32 subband samples into low[16 * i], -V[32..48] into high[16 * i], but
+// for the rows kept as exact pairs: V[0] = -V[32] (row 0 of both) goes to low_row0 and high_row0,
+// -V[48] (row 16 of high) to high_row16.
+void synth_matrixing(const extended* samples, extended* low, extended* high, exact_pair* low_row0,
+                     exact_pair* high_row0, exact_pair* high_row16);
 // The same in plain C++, the definition that synth_matrixing follows to the bit.
-void synth_matrixing_reference(const extended* samples, extended* low, extended* high);
+void synth_matrixing_reference(const extended* samples, extended* low, extended* high, exact_pair* low_row0,
+                               exact_pair* high_row0, exact_pair* high_row16);

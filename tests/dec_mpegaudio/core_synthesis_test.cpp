@@ -165,8 +165,11 @@ TEST_F(SynthStage, MatrixingMatchesItsDefinitionBitForBit) {
     }
     std::fill(fast.begin(), fast.end(), 1.0L);
     std::fill(plain.begin(), plain.end(), 1.0L);
-    synth_matrixing(samples, fast.data(), fast.data() + stride_values);
-    synth_matrixing_reference(samples, plain.data(), plain.data() + stride_values);
+    exact_pair fast_pairs[3], plain_pairs[3];
+    synth_matrixing(samples, fast.data(), fast.data() + stride_values, &fast_pairs[0], &fast_pairs[1], &fast_pairs[2]);
+    synth_matrixing_reference(samples, plain.data(), plain.data() + stride_values, &plain_pairs[0], &plain_pairs[1],
+                              &plain_pairs[2]);
+    ASSERT_EQ(std::memcmp(fast_pairs, plain_pairs, sizeof(fast_pairs)), 0) << "round " << round;
     for (size_t i = 0; i < fast.size(); ++i)
       ASSERT_EQ(std::memcmp(&fast[i], &plain[i], 10), 0) << "round " << round << " value " << i << ": " << fast[i]
                                                         << " against " << plain[i];
