@@ -160,9 +160,9 @@ int main(int argc, char** argv) {
   mpg123_handle* probe = mpg123_new(nullptr, &error);
   const char* native_name = probe ? mpg123_current_decoder(probe) : "?";
   std::printf("file: %s (%zu bytes), best of %d rounds\n", path.c_str(), file.size(), rounds);
-  std::printf("dec_mpegaudio:              %8.3f s  %zu samples\n", ours, ours_samples);
-  std::printf("libmpg123 generic:          %8.3f s  %zu samples\n", generic, generic_samples);
-  std::printf("libmpg123 default (%s): %8.3f s  %zu samples\n", native_name ? native_name : "?", native, native_samples);
+  std::printf("dec_mpegaudio:              %8.4f s  %zu samples\n", ours, ours_samples);
+  std::printf("libmpg123 generic:          %8.4f s  %zu samples\n", generic, generic_samples);
+  std::printf("libmpg123 default (%s): %8.4f s  %zu samples\n", native_name ? native_name : "?", native, native_samples);
   // The goal against the portable decoder: both on the x87 in the 32-bit build; in the 64-bit
   // build it computes in SSE single precision while ours keeps the 80-bit arithmetic.
 #if defined(__x86_64__)

@@ -119,7 +119,7 @@ void byte_buffer_compact(byte_buffer* buffer, bool realign) {
   uint32_t offset = b.bit_pos % 8;
   uint32_t count = (b.bit_end + 7) / 8 - first;
   if (!realign || offset == 0) {
-    mem_copy(b.data, b.data + first, count);
+    if (first != 0) mem_copy(b.data, b.data + first, count);  // at byte 0 there is nothing to move
     b.bit_pos -= first * 8;
     b.bit_end -= first * 8;
     return;

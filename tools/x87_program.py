@@ -2,7 +2,8 @@
 
 A program is a list of nodes: values loaded from memory (an 80-bit value, or an exact pair from
 a table), and additions, subtractions and multiplications of two earlier nodes, each rounded to
-extended precision as the x87 does. Stores write a node to memory as an 80-bit value. The
+extended precision as the x87 does. Stores write a node to memory as an 80-bit value, or as an
+exact pair into the slots behind the spill slots (OUT in the code is their byte offset). The
 scheduler picks an evaluation order; the allocator keeps values on the eight-register stack,
 spills the one used furthest ahead when it runs full (as an exact pair, or not at all when it
 can be loaded again from where it came from), and writes the program as GNU assembler lines.
@@ -47,7 +48,12 @@ class Program:
         return self.op('mul', a, b)
 
     def store(self, n, address):
-        self.stores.append((n, f'fstpt {address}'))
+        self.stores.append((n, [f'fstpt {address}']))
+
+    def store_pair(self, n, k):
+        """Node n as an exact pair into output slot k behind the spill slots."""
+        self.stores.append((n, [f'fstl (OUT+{16 * k})(%[spill])', f'fsubrl (OUT+{16 * k})(%[spill])',
+                                f'fstpl (OUT+{16 * k + 8})(%[spill])']))
 
 
 class Allocator:
@@ -182,7 +188,8 @@ class Allocator:
                 self.stack.insert(0, ('copy', n))
             else:
                 self.to_top(n)
-            self.emit(instruction)
+            for line in instruction:
+                self.emit(line)
             self.stack.pop(0)
 
 
@@ -304,7 +311,7 @@ def header(name, code, slots, operands, generator):
              f'// Operands: {operands}; spill (the slots). EXT is the byte size of an extended value.',
              f'#define {name.upper()}_X87 \\']
     for line in code:
-        line = line.replace('EXT', '" X87_EXT "')
+        line = line.replace('EXT', '" X87_EXT "').replace('OUT', str(16 * slots))
         lines.append(f'  "{line}\\n\\t" \\')
     lines.append('  ""')
     return '\n'.join(lines) + '\n'

@@ -23,7 +23,7 @@ nogap_carry carry;
 
 // One size for allocating and for copying each area.
 constexpr size_t overlap_copy_bytes = sizeof(overlap_store);
-constexpr size_t synth_copy_bytes = synth_buffer_values * sizeof(extended);
+constexpr size_t synth_copy_bytes = synth_buffer_bytes;
 
 bool history_available(const mpeg_stream_state& state) {
   return state.decoder && state.decoder->overlap && state.decoder->stage && state.decoder->stage->synth_buffer &&

@@ -7,8 +7,8 @@
 // The split is exact for every finite value from about 2^-969 up to the double range: the high
 // part is the value rounded to double, the excess what it lies above the value (at most 11
 // significant bits). Keeping the excess rather than the remainder brings a negative zero back as
-// itself: -0 - +0 is -0, where -0 + +0 would be +0. The decoder's values stay far inside those bounds; its state that must stay in the
-// 80-bit format (spectra, overlap, synthesis banks) is not held this way.
+// itself: -0 - +0 is -0, where -0 + +0 would be +0. The decoder's values stay far inside those bounds; the filterbank's overlap halves
+// are held this way, its spectra and synthesis banks stay in the 80-bit format.
 #pragma once
 
 #include "extended.h"

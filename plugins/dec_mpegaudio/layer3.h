@@ -112,9 +112,9 @@ void layer3_antialias(const extended* values, uint32_t subbands, exact_pair* inp
 // and z[30..35] are zero), overlap-added: output[s * stride] = z[s] + previous[s] and
 // next[s] = z[18 + s]. The window row carries the factors the fast transforms leave out. The
 // long transform takes its lines after the pre-additions (layer3_antialias).
-void imdct_long_block(const exact_pair* input, const exact_pair* window, const extended* previous, extended* next,
+void imdct_long_block(const exact_pair* input, const exact_pair* window, const exact_pair* previous, exact_pair* next,
                       extended* output, uint32_t output_stride);
-void imdct_short_block(const extended* input, const exact_pair* window, const extended* previous, extended* next,
+void imdct_short_block(const extended* input, const exact_pair* window, const exact_pair* previous, exact_pair* next,
                        extended* output, uint32_t output_stride);
 
 // Alias reduction, transform, window and overlap-add of one channel's granule into its

@@ -151,9 +151,9 @@ class huffman_kernel {
       step = *sf_++;
     }
     if (step > max_step_) step = max_step_;  // keeps every slot inside its table
-    gain_ = record_.gain_row[step];
-    signed_gain_[0] = gain_;
-    signed_gain_[1] = -gain_;
+    const extended gain = record_.gain_row[step];
+    signed_gain_[0] = gain;
+    signed_gain_[1] = -gain;
     row_ = record_.gain_value_row + gain_values_per_slot * static_cast<uint32_t>(step);
   }
 
@@ -208,7 +208,9 @@ class huffman_kernel {
       store_zero(offset);
       return;
     }
-    store_entry(offset, row_ + ((bits >> 31) ? -magnitude : magnitude));
+    // The sign bit is as good as random: it picks the entry by arithmetic, not by a branch.
+    const int32_t sign = -static_cast<int32_t>(bits >> 31);
+    store_entry(offset, row_ + ((magnitude ^ sign) - sign));
     bits <<= 1;
     ++pos_;
   }
@@ -220,9 +222,8 @@ class huffman_kernel {
     const uint32_t n = esc >> (32 - linbits);
     const bool negative = ((esc << linbits) >> 31) != 0;
     pos_ += linbits + 1;
-    extended value = pow43[n] * gain_;
-    if (negative) value = -value;
-    return value;
+    // Rounding to nearest is symmetric: times the negated gain is the negated product.
+    return pow43[n] * signed_gain_[negative];
   }
 
   void big_values() {
@@ -317,8 +318,7 @@ class huffman_kernel {
   int32_t window_ = 3;
   int32_t band_next_ = 0;
   int32_t max_step_ = 0;
-  extended gain_ = 0;
-  extended signed_gain_[2] = {0, 0};  // the band's gain and its negation, for count1 values
+  extended signed_gain_[2] = {0, 0};  // the band's gain and its negation, picked by a sign bit
   const extended* row_ = nullptr;
   uint32_t pos_ = 0;
   int32_t last_nonzero_ = -1;

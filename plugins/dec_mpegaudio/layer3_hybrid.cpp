@@ -22,20 +22,21 @@ constexpr double alias_c[alias_pairs] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0
 // (for the mono mix) plain z values of every subband, with a zero previous half.
 struct hybrid_target {
   extended (*output)[32];
-  const extended* previous;  // 18 per subband
-  extended* next;            // 18 per subband
-  bool plain = false;        // z values: output = z[sb], 36 per subband, stride 1
+  const exact_pair* previous;  // 18 per subband
+  exact_pair* next;            // 18 per subband
+  bool plain = false;          // z values: z[0..17] of subband sb at z + 18 sb, z[18..35] at z_next + 18 sb
   extended* z = nullptr;
+  exact_pair* z_next = nullptr;
 
   // Subband sb through `imdct`, imdct_long_block or imdct_short_block.
   template <auto imdct, class Input>
   void transform(const Input* input, const exact_pair* window, uint32_t sb) const {
-    if (plain) imdct(input, window, zeros, z + 36 * sb + 18, z + 36 * sb, 1);
+    if (plain) imdct(input, window, zeros, z_next + 18 * sb, z + 18 * sb, 1);
     else imdct(input, window, previous + 18 * sb, next + 18 * sb, &output[0][sb], 32);
   }
-  static const extended zeros[18];
+  static const exact_pair zeros[18];
 };
-const extended hybrid_target::zeros[18] = {};
+const exact_pair hybrid_target::zeros[18] = {};
 
 // Transforms subbands 0..n-1 of one channel by its block type.
 void transform_granule(const extended* values, const granule_info& record, uint32_t n, const hybrid_target& target) {
@@ -73,8 +74,8 @@ uint32_t transformed_subbands(const granule_info& record) {
 }
 
 struct overlap_pair {
-  extended* previous;
-  extended* next;
+  exact_pair* previous;
+  exact_pair* next;
 };
 
 overlap_pair flip(overlap_channel& overlap) {
@@ -85,11 +86,23 @@ overlap_pair flip(overlap_channel& overlap) {
 // Subbands from n up hold no values: they pass the previous halves on and store zeros.
 void pass_upper_subbands(uint32_t n, extended (*output)[32], const overlap_pair& halves) {
   for (uint32_t sb = n; sb < subbands; ++sb) {
-    const extended* prev = halves.previous + 18 * sb;
-    // Copied as bytes: a trip through the x87 stack costs far more than integer moves.
-    for (uint32_t s = 0; s < 18; ++s) std::memcpy(&output[s][sb], prev + s, sizeof(extended));
+    const exact_pair* prev = halves.previous + 18 * sb;
+    // Usually the subband was silent in the previous granule too: zero bytes then stay zero
+    // bytes, without a trip through the x87.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(prev);
+    uint64_t bits = 0;
+    for (uint32_t s = 0; s < 18 * sizeof(exact_pair); s += sizeof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, bytes + s, sizeof(word));
+      bits |= word;
+    }
+    if (bits == 0) {
+      for (uint32_t s = 0; s < 18; ++s) std::memset(&output[s][sb], 0, sizeof(extended));
+    } else {
+      for (uint32_t s = 0; s < 18; ++s) output[s][sb] = prev[s];
+    }
   }
-  std::memset(halves.next + 18 * n, 0, 18 * (subbands - n) * sizeof(extended));
+  std::memset(halves.next + 18 * n, 0, 18 * (subbands - n) * sizeof(exact_pair));
 }
 
 }  // namespace
@@ -131,20 +144,21 @@ void layer3_hybrid(extended* values, extended (*output)[32], overlap_channel& ov
 
 void layer3_hybrid_mix(extended* values0, extended* values1, extended (*output)[32], overlap_channel& overlap,
                        const granule_info& record0, const granule_info& record1) {
-  extended z0[subbands * 36], z1[subbands * 36];
+  extended z0[subbands * 18], z1[subbands * 18];
+  exact_pair z0_next[subbands * 18], z1_next[subbands * 18];
   const uint32_t n0 = transformed_subbands(record0), n1 = transformed_subbands(record1);
-  hybrid_target target0{nullptr, nullptr, nullptr, true, z0}, target1{nullptr, nullptr, nullptr, true, z1};
+  hybrid_target target0{nullptr, nullptr, nullptr, true, z0, z0_next}, target1{nullptr, nullptr, nullptr, true, z1, z1_next};
   transform_granule(values0, record0, n0, target0);
   transform_granule(values1, record1, n1, target1);
   const uint32_t n = n0 > n1 ? n0 : n1;
   const overlap_pair halves = flip(overlap);
   for (uint32_t sb = 0; sb < n; ++sb) {
-    const extended* a = z0 + 36 * sb;
-    const extended* b = z1 + 36 * sb;
     const bool has_a = sb < n0, has_b = sb < n1;
+    auto a = [&](uint32_t i) { return i < 18 ? z0[18 * sb + i] : extended(z0_next[18 * sb + i - 18]); };
+    auto b = [&](uint32_t i) { return i < 18 ? z1[18 * sb + i] : extended(z1_next[18 * sb + i - 18]); };
     for (uint32_t i = 0; i < 36; ++i) {
-      const extended mixed = ((has_a ? a[i] : extended{0}) + (has_b ? b[i] : extended{0})) * extended{0.5};
-      if (i < 18) output[i][sb] = mixed + halves.previous[18 * sb + i];
+      const extended mixed = ((has_a ? a(i) : extended{0}) + (has_b ? b(i) : extended{0})) * extended{0.5};
+      if (i < 18) output[i][sb] = mixed + extended(halves.previous[18 * sb + i]);
       else halves.next[18 * sb + i - 18] = mixed;
     }
   }

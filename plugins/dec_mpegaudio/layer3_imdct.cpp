@@ -10,9 +10,13 @@
 
 namespace {
 
-// The constants are extended values held as exact pairs (exact_pair.h), cheaper to load.
+// The x87 does one addition or multiplication per cycle, and an exact pair (exact_pair.h) costs
+// one of them to load, while an 80-bit load takes no arithmetic but ties up the load unit for
+// several cycles. The transform is bound by its arithmetic, so the cosines that serve both
+// 9-point transforms are plain extended values and the rest stay exact pairs, which keeps the
+// two units about equally busy.
 // cos(j pi (2m + 1) / 18) for the 9-point transforms, m = 0..3 (m = 4 needs none).
-exact_pair nine_point_cos[4][9];
+extended nine_point_cos[4][9];
 // 0.5 / cos((2m + 1) pi / 36), m = 0..8: scales the odd half of the long transform.
 exact_pair long_odd_scale[9];
 // 0.5 / cos((2m + 1) pi / 12), m = 0..2: scales the odd half of the short transform.
@@ -37,7 +41,7 @@ void imdct_tables() {
   cos_pi_3 = std::cos(pi / 3);
 }
 
-void imdct_long_block(const exact_pair* input, const exact_pair* window, const extended* previous, extended* next,
+void imdct_long_block(const exact_pair* input, const exact_pair* window, const exact_pair* previous, exact_pair* next,
                       extended* output, uint32_t output_stride) {
   // The inputs come pre-added (layer3_antialias): the even entries e[j] = y[2j] and the odd
   // entries o[j] = y[2j + 1] + y[2j - 1] of the two cosine halves, y[k] = x[k] + x[k - 1].
@@ -49,8 +53,8 @@ void imdct_long_block(const exact_pair* input, const exact_pair* window, const e
   // d[q], q < 9, by next values 8 - q and 9 + q; each is written out as soon as it is known.
   auto emit = [&](int q, extended value) {
     if (q >= 9) {
-      output[(q - 9) * output_stride] = value * extended(window[q - 9]) + previous[q - 9];
-      output[(26 - q) * output_stride] = value * extended(window[26 - q]) + previous[26 - q];
+      output[(q - 9) * output_stride] = value * extended(window[q - 9]) + extended(previous[q - 9]);
+      output[(26 - q) * output_stride] = value * extended(window[26 - q]) + extended(previous[26 - q]);
     } else {
       next[8 - q] = value * extended(window[26 - q]);
       next[9 + q] = value * extended(window[27 + q]);
@@ -59,7 +63,7 @@ void imdct_long_block(const exact_pair* input, const exact_pair* window, const e
   // Unrolled: with every index fixed the four pointers and the stride keep the registers.
 #pragma GCC unroll 4
   for (int m = 0; m < 4; ++m) {
-    const exact_pair* k = nine_point_cos[m];
+    const extended* k = nine_point_cos[m];
     // Each coefficient serves both transforms while it is loaded.
     extended e_even = e(0), o_even = o(0);
     extended e_odd = extended(e(1)) * extended(k[1]), o_odd = extended(o(1)) * extended(k[1]);
@@ -87,7 +91,7 @@ void imdct_long_block(const exact_pair* input, const exact_pair* window, const e
   emit(13, middle_even - middle_odd);
 }
 
-void imdct_short_block(const extended* input, const exact_pair* window, const extended* previous, extended* next,
+void imdct_short_block(const extended* input, const exact_pair* window, const exact_pair* previous, exact_pair* next,
                        extended* output, uint32_t output_stride) {
   extended z[36];
   for (int i = 0; i < 36; ++i) z[i] = 0;
@@ -109,6 +113,6 @@ void imdct_short_block(const extended* input, const exact_pair* window, const ex
     for (int i = 3; i < 9; ++i) out[i] += d[8 - i] * window[i];
     for (int i = 9; i < 12; ++i) out[i] += d[i - 9] * window[i];
   }
-  for (int i = 0; i < 18; ++i) output[i * output_stride] = z[i] + previous[i];
+  for (int i = 0; i < 18; ++i) output[i * output_stride] = z[i] + extended(previous[i]);
   for (int i = 0; i < 18; ++i) next[i] = z[18 + i];
 }

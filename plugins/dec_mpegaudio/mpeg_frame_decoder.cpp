@@ -65,7 +65,7 @@ void frame_decoder_clear(mpeg_frame_decoder& decoder) {
 
 void synth_stage_clear(mpeg_frame_decoder& decoder) {
   synth_stage& stage = *decoder.stage;
-  mem_fill(stage.synth_buffer, 0, static_cast<uint32_t>(extended_bytes(synth_buffer_values)));
+  mem_fill(stage.synth_buffer, 0, synth_buffer_bytes);
   stage.synth_offset = 1;
   eq_history_clear(stage);
 }

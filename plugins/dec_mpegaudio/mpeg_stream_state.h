@@ -18,12 +18,12 @@ constexpr uint8_t MPEG_FRAME_BYTES_SET = 0x10;  // frame_bytes enlarged for the 
 constexpr uint32_t NOGAP_FOLLOWS = 0x40;    // another file continues this one
 constexpr uint32_t NOGAP_CONTINUES = 0x80;  // this file continues the previous one
 
-constexpr uint32_t input_buffer_size = 8960;    // the input store holds twice this
+constexpr uint32_t input_buffer_size = 8960;    // the input buffer holds twice this
 constexpr uint32_t frame_search_limit = 14336;  // bytes skipped before a search gives up
 
 struct mpeg_stream_state {
   uint8_t mpeg_flags;
-  byte_buffer* input;
+  byte_buffer* input;        // a window over input_store (input_store.h)
   mpeg_frame_decoder* decoder;
   uint32_t frame_length;     // frame at which the last search stopped; 0 when none pending
   uint32_t frame_samples;    // pcm_count of one decoded frame
@@ -44,6 +44,7 @@ struct mpeg_stream_state {
   int32_t xing_frames;
   int32_t xing_bytes;
   uint32_t id3_bytes_left;   // bytes of a leading ID3v2 tag still to skip
+  uint8_t* input_store;      // the allocation the input's window slides over
 };
 
 // The state of an open stream.

@@ -1,3 +1,4 @@
+#include "input_store.h"
 #include "mpeg_stream_state.h"
 #include "mpegaudio_module.h"
 #include "synth_stage.h"
@@ -21,7 +22,7 @@ int32_t pass_frame_through(mpeg_stream_state& state, audio_record& audio) {
 int32_t mpegaudio_decode(audio_record* audio, stream_record* stream) {
   mpeg_stream_state& state = state_of(audio);
   if (audio->decoder_options & DECODER_OPTION_PASSTHROUGH) {
-    stream->bytes_used = byte_buffer_put(state.input, stream->buffer, stream->buffer_fill);
+    stream->bytes_used = input_store_put(state, stream->buffer, stream->buffer_fill);
     return pass_frame_through(state, *audio);
   }
 
@@ -29,7 +30,7 @@ int32_t mpegaudio_decode(audio_record* audio, stream_record* stream) {
     byte_buffer_skip(state.input, static_cast<int32_t>(state.frame_length));
     state.frame_length = 0;
   }
-  stream->bytes_used = byte_buffer_put(state.input, stream->buffer, stream->buffer_fill);
+  stream->bytes_used = input_store_put(state, stream->buffer, stream->buffer_fill);
   if (gapless_lookahead_wait(state, *stream, stream->bytes_used > 0)) return MODULE_OK;
 
   const int32_t found = sync_frames(state, search_mode::decode);

@@ -1,3 +1,4 @@
+#include "input_store.h"
 #include "mpeg_stream_state.h"
 #include "mpegaudio_module.h"
 
@@ -26,7 +27,7 @@ int32_t skip_id3v2_tags(mpeg_stream_state& state) {
 
 int32_t mpegaudio_first_frame(audio_record* audio, stream_record* stream) {
   mpeg_stream_state& state = state_of(audio);
-  stream->bytes_used = byte_buffer_put(state.input, stream->buffer, stream->buffer_fill);
+  stream->bytes_used = input_store_put(state, stream->buffer, stream->buffer_fill);
 
   if (state.sync_count == 0) {
     const int32_t tags = skip_id3v2_tags(state);

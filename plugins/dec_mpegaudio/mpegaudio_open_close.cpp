@@ -1,6 +1,7 @@
 #include "common/mem.h"
 #include "decoder_tables.h"
 #include "equalizer_stage.h"
+#include "input_store.h"
 #include "mpeg_stream_state.h"
 #include "mpegaudio_module.h"
 #include "synth_stage.h"
@@ -11,8 +12,7 @@ int32_t mpegaudio_open(audio_record* audio, stream_record*) {
   audio->module_data = state;
   state->decoder = frame_decoder_create();
   if (state->decoder == nullptr) return MODULE_ERR_NO_MEMORY;
-  state->input = byte_buffer_create(input_buffer_size);
-  if (state->input == nullptr) return MODULE_ERR_NO_MEMORY;
+  if (!input_store_create(*state)) return MODULE_ERR_NO_MEMORY;
 
   // A first guess from what the player knows; the first real header replaces it.
   const bool layer3 = audio->codec_id != 0x50;
@@ -37,7 +37,7 @@ void mpegaudio_close(audio_record* audio) {
   auto* state = static_cast<mpeg_stream_state*>(audio->module_data);
   if (state == nullptr) return;
   nogap_save(*state);  // only when a gapless file follows and this one was read to its end
-  byte_buffer_destroy(state->input);
+  input_store_destroy(*state);
   frame_decoder_destroy(state->decoder);
   mem_free(state);
 }

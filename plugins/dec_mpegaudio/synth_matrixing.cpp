@@ -73,22 +73,27 @@ inline void dct16_halves(exact_pair* v) {
 // The operations of synth_matrixing_reference (below), in the same order for every value,
 // scheduled for the x87 register stack by tools/gen_x87_programs.py: the compiler's schedule sent
 // most intermediates through memory.
-void synth_matrixing(const extended* samples, extended* low, extended* high) {
-  exact_pair spill[synth_matrixing_spill_slots];
+void synth_matrixing(const extended* samples, extended* low, extended* high, exact_pair* low_row0,
+                     exact_pair* high_row0, exact_pair* high_row16) {
+  exact_pair spill[synth_matrixing_spill_slots + 2];  // the program's slots, then X[16] and X[0]
   asm volatile(SYNTH_MATRIXING_X87
                :
                : [in] "r"(samples), [low] "r"(low), [high] "r"(high), [cos] "r"(synth_cos_tables), [spill] "r"(spill)
                : "memory", X87_STACK_CLOBBERS);
+  *low_row0 = *high_row0 = spill[synth_matrixing_spill_slots];
+  *high_row16 = spill[synth_matrixing_spill_slots + 1];
 }
 #else
-void synth_matrixing(const extended* samples, extended* low, extended* high) {
-  synth_matrixing_reference(samples, low, high);
+void synth_matrixing(const extended* samples, extended* low, extended* high, exact_pair* low_row0,
+                     exact_pair* high_row0, exact_pair* high_row16) {
+  synth_matrixing_reference(samples, low, high, low_row0, high_row0, high_row16);
 }
 #endif
 
 // V[i] = X[16 + i] for i = 0..15, and -V[32 + j] = X[16 - j] for j = 0..16, where X is the
 // 32-point DCT-II of the slot. The last recombination writes straight into the banks.
-void synth_matrixing_reference(const extended* samples, extended* low, extended* high) {
+void synth_matrixing_reference(const extended* samples, extended* low, extended* high, exact_pair* low_row0,
+                               exact_pair* high_row0, exact_pair* high_row16) {
   // t holds the first halving as a 32-point view (even half ascending, odd half from t[31] down)
   // and the halvings of both its halves, done together: four samples give the two pairs that
   // each 16-point halving combines, so the values between the two halvings stay in registers.
@@ -117,13 +122,16 @@ void synth_matrixing_reference(const extended* samples, extended* low, extended*
   };
   // Unrolled, so that every index and the choice of even or odd are fixed at compile time.
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 1; i < 16; ++i) {
     const int index = 16 + i;  // X[index] -> V[i]
     low[16 * i] = index & 1 ? odd(index >> 1) : even(index >> 1);
   }
-#pragma GCC unroll 17
-  for (int j = 0; j <= 16; ++j) {
+#pragma GCC unroll 16
+  for (int j = 1; j < 16; ++j) {
     const int index = 16 - j;  // X[index] -> -V[32 + j]
     high[16 * j] = index & 1 ? odd(index >> 1) : even(index >> 1);
   }
+  *low_row0 = even(8);  // X[16]
+  *high_row0 = *low_row0;
+  *high_row16 = even(0);  // X[0]
 }

@@ -7,7 +7,7 @@
 synth_stage* synth_stage_create(hybrid_granule* hybrid) {
   auto* stage = static_cast<synth_stage*>(mem_calloc(1, sizeof(synth_stage)));
   if (stage == nullptr) return nullptr;
-  stage->synth_buffer = static_cast<extended*>(mem_calloc(1, static_cast<uint32_t>(extended_bytes(synth_buffer_values))));
+  stage->synth_buffer = static_cast<extended*>(mem_calloc(1, synth_buffer_bytes));
   if (stage->synth_buffer == nullptr || !eq_history_alloc(*stage)) {
     synth_stage_destroy(stage);
     return nullptr;

@@ -9,13 +9,21 @@
 #include "extended.h"
 
 constexpr uint32_t synth_buffer_values = 1088;  // [channel][bank][17 rows][16 columns]
+// Behind the banks, rows 0 and 16 of each bank once more, as exact pairs: [channel][bank][row 0,
+// row 16][16 columns].
+constexpr uint32_t synth_pair_row_values = 128;
+constexpr uint32_t synth_buffer_bytes =
+    static_cast<uint32_t>(extended_bytes(synth_buffer_values) + synth_pair_row_values * sizeof(exact_pair));
+inline exact_pair* synth_pair_rows(extended* synth_buffer) {
+  return reinterpret_cast<exact_pair*>(synth_buffer + synth_buffer_values);
+}
 constexpr uint32_t eq_history_count = 608;      // [channel][low subband][38]
 
 struct synth_stage {
   hybrid_granule* hybrid;       // the frame's halves
   uint32_t halves;              // 2, or 1 for layer III at the lower rates
   uint32_t output_channels;     // 1 or 2
-  extended* synth_buffer;       // synth_buffer_values
+  extended* synth_buffer;       // synth_buffer_bytes: the banks, then the pair rows
   uint32_t synth_offset;        // ring column 0..15
   uint32_t analyzer_bands;      // 0 = off
   int32_t* analyzer_levels;     // the player's levels
@@ -48,7 +56,11 @@ void synth_granules(synth_stage& stage, float* out);
 float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels, float* out,
                        extended* synth_buffer);
 
-// V[0..15] of one slot's 32 subband samples into low[16 * i], -V[32..48] into high[16 * i].
-void synth_matrixing(const extended* samples, extended* low, extended* high);
+// V[0..15] of one slot's 32 subband samples into low[16 * i], -V[32..48] into high[16 * i], but
+// for the rows kept as exact pairs: V[0] = -V[32] (row 0 of both) goes to low_row0 and high_row0,
+// -V[48] (row 16 of high) to high_row16.
+void synth_matrixing(const extended* samples, extended* low, extended* high, exact_pair* low_row0,
+                     exact_pair* high_row0, exact_pair* high_row16);
 // The same in plain C++, the definition that synth_matrixing follows to the bit.
-void synth_matrixing_reference(const extended* samples, extended* low, extended* high);
+void synth_matrixing_reference(const extended* samples, extended* low, extended* high, exact_pair* low_row0,
+                               exact_pair* high_row0, exact_pair* high_row16);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core_frames.h"
 #include "core_module_driver.h"
@@ -150,6 +151,43 @@ TEST_F(MpegModule, PassThroughHandsOverEveryFrameUnchanged) {
     // The frame at which the first frame stopped (the third) is the first one passed through.
     ASSERT_EQ(out.size(), frames.size() - 2);
     for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], frames[i + 2]) << i;
+  }
+}
+
+// The input buffer takes what a buffer of 2 x 8960 bytes takes that compacts whenever an append
+// does not fit behind its data, over a stream long enough for its store to be reused many times.
+TEST_F(MpegModule, InputTakesWhatACompactingBufferTakes) {
+  std::vector<uint8_t> input;
+  std::vector<std::vector<uint8_t>> frames;
+  for (int i = 0; i < 1500; ++i) {
+    frames.push_back(core_test::silent_frame(small_layer2));
+    for (size_t k = 4; k < frames.back().size(); ++k) frames.back()[k] = uint8_t(i * 7 + k);  // a byte out of place shows
+    input.insert(input.end(), frames.back().begin(), frames.back().end());
+  }
+  const uint32_t frame = static_cast<uint32_t>(frames[0].size()), capacity = 2 * 8960;
+  for (size_t block : {size_t{4096}, size_t{1000}, size_t{30000}}) {
+    SCOPED_TRACE(block);
+    module_driver d(input, 1, 0x50);
+    d.block = block;
+    ASSERT_EQ(d.open(DECODER_OPTION_PASSTHROUGH), MODULE_OK);
+    ASSERT_EQ(d.first_frame(), MODULE_OK);
+    d.restart(0);
+    uint32_t end = 0, read = 0;  // the model's data end and read position in bytes
+    size_t passed = 0;
+    while (d.position < input.size() || end - read >= frame) {
+      const uint32_t offered = static_cast<uint32_t>(std::min(block, input.size() - d.position));
+      if (capacity - end < offered) end -= std::exchange(read, 0);
+      const uint32_t taken = std::min(offered, capacity - end);
+      end += taken;
+      ASSERT_EQ(d.decode_call(), end - read >= frame ? MODULE_OK : MODULE_ERR_NO_DATA);
+      ASSERT_EQ(d.stream.bytes_used, taken);
+      if (d.audio.pcm_count == 0) continue;
+      read += frame;
+      const auto* bytes = reinterpret_cast<const uint8_t*>(d.pcm.data());
+      ASSERT_EQ(std::vector<uint8_t>(bytes, bytes + d.audio.pcm_count), frames[passed]) << passed;
+      ++passed;
+    }
+    EXPECT_EQ(passed, frames.size());
   }
 }
 

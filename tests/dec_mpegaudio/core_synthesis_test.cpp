@@ -74,7 +74,7 @@ TEST_F(SynthStage, MatchesTheStandardFilterMonoAndStereo) {
     SCOPED_TRACE(channels);
     stage->output_channels = channels;
     stage->synth_offset = 1;
-    std::fill_n(stage->synth_buffer, synth_buffer_values, 0.0L);
+    std::memset(stage->synth_buffer, 0, synth_buffer_bytes);
     reference_synthesis reference[2] = {reference_synthesis(d), reference_synthesis(d)};
     double worst = 0;
     for (int frame = 0; frame < 6; ++frame) {
@@ -126,6 +126,7 @@ TEST_F(SynthStage, ZerosOfEitherSignGiveTheSignsOfSumsStartedFromZero) {
     for (auto& half : hybrid)
       for (long double& x : std::span(&half.values[0][0][0], 2 * 18 * 32)) x = signed_zero();
     for (long double& x : std::span(stage->synth_buffer, synth_buffer_values)) x = signed_zero();
+    for (exact_pair& x : std::span(synth_pair_rows(stage->synth_buffer), synth_pair_row_values)) x = signed_zero();
     synth_granules(*stage, out.data());
     for (size_t i = 0; i < out.size(); ++i) {
       ASSERT_EQ(out[i], 0.0f) << i;
@@ -164,8 +165,11 @@ TEST_F(SynthStage, MatrixingMatchesItsDefinitionBitForBit) {
     }
     std::fill(fast.begin(), fast.end(), 1.0L);
     std::fill(plain.begin(), plain.end(), 1.0L);
-    synth_matrixing(samples, fast.data(), fast.data() + stride_values);
-    synth_matrixing_reference(samples, plain.data(), plain.data() + stride_values);
+    exact_pair fast_pairs[3], plain_pairs[3];
+    synth_matrixing(samples, fast.data(), fast.data() + stride_values, &fast_pairs[0], &fast_pairs[1], &fast_pairs[2]);
+    synth_matrixing_reference(samples, plain.data(), plain.data() + stride_values, &plain_pairs[0], &plain_pairs[1],
+                              &plain_pairs[2]);
+    ASSERT_EQ(std::memcmp(fast_pairs, plain_pairs, sizeof(fast_pairs)), 0) << "round " << round;
     for (size_t i = 0; i < fast.size(); ++i)
       ASSERT_EQ(std::memcmp(&fast[i], &plain[i], 10), 0) << "round " << round << " value " << i << ": " << fast[i]
                                                         << " against " << plain[i];

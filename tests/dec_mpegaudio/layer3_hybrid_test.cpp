@@ -114,10 +114,12 @@ TEST_F(Layer3Hybrid, TransformsMatchTheDefinitionForEveryWindow) {
   for (int type = 0; type < 4; ++type) {
     for (int odd = 0; odd < 2; ++odd) {
       ext x[18], z[36], expected[36];
+      exact_pair next[18];
       for (auto& v : x) v = value(rng);
-      const ext none[18] = {};
-      if (type == 2) imdct_short_block(x, odd ? hybrid_window_odd[2] : hybrid_window[2], none, z + 18, z, 1);
-      else imdct_long_block(preadded(x).data(), odd ? hybrid_window_odd[type] : hybrid_window[type], none, z + 18, z, 1);
+      const exact_pair none[18] = {};
+      if (type == 2) imdct_short_block(x, odd ? hybrid_window_odd[2] : hybrid_window[2], none, next, z, 1);
+      else imdct_long_block(preadded(x).data(), odd ? hybrid_window_odd[type] : hybrid_window[type], none, next, z, 1);
+      for (int i = 0; i < 18; ++i) z[18 + i] = next[i];
       reference_subband(x, type, type == 2, odd, expected);
       for (int i = 0; i < 36; ++i) EXPECT_NEAR(static_cast<double>(z[i]), static_cast<double>(expected[i]), 1e-11)
           << "type " << type << " odd " << odd << " i " << i;
