@@ -1,4 +1,4 @@
-# The disk writers' shared side: services, open steps, output names, usage framing.
+# The disk writers' shared side: services, open steps, output names, usage framing, sample bounds.
 add_library(zintaro_writer STATIC
   ${CMAKE_CURRENT_LIST_DIR}/writer_services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/writer_open.cpp

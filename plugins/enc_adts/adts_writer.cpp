@@ -3,7 +3,6 @@
 #include <faac.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "adts_config.h"
 #include "adts_options.h"
 #include "common/writer_open.h"
+#include "common/writer_samples.h"
 #include "common/writer_services.h"
 
 namespace zintaro::adts {
@@ -23,7 +23,6 @@ constexpr uint32_t IDLE_BUFFER_BYTES = 4096;
 constexpr uint32_t HELD_CALLS = 3;  // sample_buffer holds this many encoder calls' worth
 // Empty calls at the close are bounded: the library gives its look-ahead back within a handful.
 constexpr uint32_t MOST_DRAIN_CALLS = 16;
-constexpr float FULL_SCALE = 32768.0f;
 
 const writer_identity identity = {
     ".AAC",
@@ -50,8 +49,7 @@ int encode_into_file(adts_writer_state& state, float* samples, uint32_t count) {
 // Copies samples for the library, each finite and within full scale: one NaN, infinity or huge
 // value would overflow its quantiser and corrupt the whole frame.
 void copy_within_full_scale(float* to, const float* from, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i)
-    to[i] = std::isnan(from[i]) ? 0.0f : std::clamp(from[i], -FULL_SCALE, FULL_SCALE);
+  for (uint32_t i = 0; i < count; ++i) to[i] = writer_sample_within_full_scale(from[i]);
 }
 
 // How many frames at the start the library never puts into the stream. libfaac 1.31 answers its

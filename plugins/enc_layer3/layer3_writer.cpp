@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/writer_open.h"
+#include "common/writer_samples.h"
 #include "common/writer_services.h"
 #include "layer3_buffer_size.h"
 #include "layer3_info_tag.h"
@@ -18,8 +19,6 @@ constexpr uint32_t MOST_CHANNELS = 2;
 constexpr uint32_t HIGHEST_RATE = 48000;
 constexpr int32_t HIGHEST_QUALITY_NUMBER = 9;
 constexpr uint32_t IDLE_BUFFER_BYTES = MOST_CHANNELS * LAYER3_BLOCK_SAMPLES * sizeof(float);
-// The largest sample value of the player's floats (bits_per_sample 16).
-constexpr float FULL_SCALE = 32768.0f;
 
 constexpr const char* INIT_FAILED = "LAMEenc error: cannot initialize encoder!";
 constexpr const char* BAD_CHANNEL_MODE = "LAMEenc error: invalid channelmode! (valid:0-3)";
@@ -83,13 +82,6 @@ void free_buffers(layer3_writer_state& state) {
   std::free(state.channel_buffers);
 }
 
-// The library asserts on values it cannot weigh (NaN, infinities, far beyond full scale) and
-// takes the whole player down: it gets finite samples within full scale, NaN as silence.
-float within_full_scale(float sample) {
-  if (!(sample == sample)) return 0.0f;
-  return std::min(std::max(sample, -FULL_SCALE), FULL_SCALE);
-}
-
 // A negative result leaves the library's buffers inconsistent (a further call overruns them):
 // one line for the player, and the encoder is left alone from then on.
 void stop_after_failure(layer3_writer_state& state, int result) {
@@ -112,7 +104,8 @@ void encode_piece(layer3_writer_state& state, const float* samples, uint32_t fra
   const uint32_t channels = state.channels;
   for (uint32_t c = 0; c < channels; ++c) {
     float* plane = state.channel_buffers[c];
-    for (uint32_t i = 0; i < frames; ++i) plane[i] = within_full_scale(samples[i * channels + c]);
+    // The library asserts on values it cannot weigh and takes the whole player down.
+    for (uint32_t i = 0; i < frames; ++i) plane[i] = writer_sample_within_full_scale(samples[i * channels + c]);
   }
   // With one channel the library reads only the first buffer.
   const float* right = state.channel_buffers[channels > 1 ? 1 : 0];
