@@ -3,6 +3,8 @@
 # level and with the reference flac at -5 and -8, and prints the size and speed ratios.
 # Usage: bench/enc_lossless.sh [BUILD_DIR] [RUNS]   (default build/x64, best of 3 runs)
 set -euo pipefail
+source "$(dirname "$0")/writer_bench.sh"
+bench_name=enc_lossless
 tree=$(cd "${1:-build/x64}" && pwd)
 runs=${2:-3}
 shared=$(sed -n 's/^ZINTARO_SHARED_DIR:PATH=//p' "$tree/CMakeCache.txt")
@@ -18,16 +20,13 @@ cat "$work"/sonicpi-*.raw > "$work/music.raw"
 sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/music.raw" "$work/music.wav"
 wav_bytes=$(stat -c %s "$work/music.wav")
 
-# Least processor time (user + system) of the runs, in seconds: on a shared machine it is steadier
-# than the wall clock. The command's output file is left in place; a run that fails ends the bench
-# with its output, never with a figure.
+# Least processor time of the runs, in seconds (bench_seconds). The command's output file is left
+# in place.
 best_time() {
   local best="" spent
   for _ in $(seq "$runs"); do
-    { TIMEFORMAT='%3U %3S'; time "$@" > "$work/run.log" 2>&1; } 2> "$work/time.txt" ||
-      { echo "enc_lossless bench: '$*' failed:" >&2; cat "$work/run.log" >&2; exit 1; }
-    spent=$(awk '{ printf "%.3f", $1 + $2 }' "$work/time.txt")
-    if [ -z "$best" ] || awk -v a="$spent" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$spent; fi
+    spent=$(bench_seconds "$@") || exit 1
+    best=$(bench_smaller "$best" "$spent")
   done
   echo "$best"
 }

@@ -1,7 +1,7 @@
 # Helpers of the writer benchmarks, sourced by bench/enc_*.sh (and by bench/ogg_decoders.sh): the
 # build and material folders, a work folder holding a piece of music as a 16-bit WAV, and the timing
 # of the plug-in (plugin_command) against its peer tool (peer_command) in alternating runs of one
-# invocation.
+# invocation. bench_seconds and bench_smaller need only bench_name and a work folder in $work.
 
 # bench_begin NAME BUILD_DIR SHARED_DIR TOOL...: empty folders mean the defaults beside bench/.
 bench_begin() {
@@ -16,7 +16,6 @@ bench_begin() {
   for tool in oggdec "$@"; do
     command -v "$tool" > /dev/null || { echo "$bench_name bench: $tool missing" >&2; exit 1; }
   done
-  [ -x /usr/bin/time ] || { echo "$bench_name bench: /usr/bin/time missing" >&2; exit 1; }
   [ -x "$zhost" ] || { echo "$bench_name bench: $zhost missing (build first)" >&2; exit 1; }
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
@@ -24,10 +23,12 @@ bench_begin() {
   oggdec -Q -b 16 -o MUSIC.WAV "$shared/material/music/sectoid-escape-from-chaosland.ogg"
 }
 
-# Processor time (user + system) of one command: steadier than wall time on a shared machine.
+# Processor time (user + system, to the millisecond) of one command: steadier than wall time on a
+# shared machine. A command that fails ends the bench with its output, never with a figure.
 bench_seconds() {
-  /usr/bin/time -f "%U %S" -o "$work/time.txt" "$@" > /dev/null 2>&1 ||
-    { echo "$bench_name bench: '$*' failed" >&2; exit 1; }
+  local TIMEFORMAT='%3U %3S'
+  { time "$@" > "$work/run.log" 2>&1; } 2> "$work/time.txt" ||
+    { echo "$bench_name bench: '$*' failed:" >&2; cat "$work/run.log" >&2; exit 1; }
   awk '{ print $1 + $2 }' "$work/time.txt"
 }
 bench_smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
