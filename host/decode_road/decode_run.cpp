@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "decode_road/channel_mode.h"
 #include "decode_road/decode_output.h"
 #include "decode_road/decoder_stream.h"
 #include "decode_road/infile_decode.h"
@@ -43,8 +44,7 @@ struct decode_job {
   uint64_t next_frame = 0;
   std::unique_ptr<infile_decode> infile;  // set when an infile module opens the input
   // The player's channel mode for an input whose module delivers every channel all the same.
-  std::optional<channel_reduction> reduction;
-  std::vector<uint8_t> reduced;
+  channel_mode_reduction reduction;
 };
 
 constexpr uint64_t WAV_BLOCK_FRAMES = 4096;
@@ -66,21 +66,12 @@ void stop_for_output(decode_job& job) {
   job.state = phase::done;
 }
 
-// Channel mode 0 (the first channel) or 2 (a mono mix) when the input still has several
-// channels: the road reduces them; the output then has one.
-uint32_t channels_after_mode(decode_job& job, const decode_options& options, uint32_t channels) {
-  const uint32_t mode = options.decoder.channel_mode;
-  if (channels < 2 || (mode != 0 && mode != 2)) return channels;
-  job.reduction = mode == 0 ? channel_reduction::first_channels : channel_reduction::mix_down;
-  return 1;
-}
-
 bool open_wav_output(decode_job& job, const decode_options& options) {
   const wav_audio& wav = *job.wav;
   const output_form form = options.raw ? output_form::raw_bytes
                            : wav.is_float ? output_form::float_wav
                                           : output_form::integer_wav;
-  const uint32_t channels = channels_after_mode(job, options, wav.channels);
+  const uint32_t channels = job.reduction.choose(options.decoder.channel_mode, wav.channels);
   if (!job.writer.open(job.request.output, form, wav.sample_rate, channels, wav.bits_per_sample,
                        channels == wav.channels ? wav.channel_mask : 0)) {
     stop_for_output(job);
@@ -93,14 +84,8 @@ bool open_wav_output(decode_job& job, const decode_options& options) {
 // A block of PCM to the output, reduced to one channel when the channel mode asks for it, then
 // through the mixer when there is one.
 bool deliver(decode_job& job, const void* data, size_t bytes, uint32_t rate, pcm_layout layout) {
-  std::span<const uint8_t> block(static_cast<const uint8_t*>(data), bytes);
-  if (job.reduction && layout.channels > 1) {
-    job.reduced.assign(block.begin(), block.end());
-    pcm_layout mono = layout;
-    mono.channels = 1;
-    block = reduce_channels(job.reduced, bytes / layout.frame_bytes(), layout, mono, *job.reduction);
-    layout = mono;
-  }
+  std::span<const uint8_t> block =
+      job.reduction.apply(std::span<const uint8_t>(static_cast<const uint8_t*>(data), bytes), layout);
   if (job.mixer) block = job.mixer->process(block, rate, layout, job.stream_start);
   job.stream_start = false;
   if (block.empty()) return true;
@@ -147,7 +132,8 @@ bool open_output(decode_job& job, const decode_options& options) {
                            : options.raw               ? output_form::raw_f32
                                                        : output_form::float_wav;
   const uint32_t delivered = job.stream->output_channels();
-  const uint32_t channels = options.decoder.passthrough ? delivered : channels_after_mode(job, options, delivered);
+  const uint32_t channels =
+      options.decoder.passthrough ? delivered : job.reduction.choose(options.decoder.channel_mode, delivered);
   if (!job.writer.open(job.request.output, form, audio.sample_rate, channels, 32,
                        channels == delivered ? job.stream->channel_mask() : 0)) {
     stop_for_output(job);
