@@ -54,16 +54,16 @@ void say(const decode_job& job, const std::string& line) {
   std::fprintf(stderr, "zhost decode: %s: %s\n", job.request.input.c_str(), line.c_str());
 }
 
-void fail(decode_job& job, const std::string& line) {
-  say(job, line);
+// The job ends failed with its line said elsewhere: when OUT could not be created or written,
+// by the writer's close, which names the file and the reason.
+void stop_failed(decode_job& job) {
   job.failed = true;
   job.state = phase::done;
 }
 
-// OUT could not be created or written: the writer's close names the file and the reason.
-void stop_for_output(decode_job& job) {
-  job.failed = true;
-  job.state = phase::done;
+void fail(decode_job& job, const std::string& line) {
+  say(job, line);
+  stop_failed(job);
 }
 
 bool open_wav_output(decode_job& job, const decode_options& options) {
@@ -74,7 +74,7 @@ bool open_wav_output(decode_job& job, const decode_options& options) {
   const uint32_t channels = job.reduction.choose(options.decoder.channel_mode, wav.channels);
   if (!job.writer.open(job.request.output, form, wav.sample_rate, channels, wav.bits_per_sample,
                        channels == wav.channels ? wav.channel_mask : 0)) {
-    stop_for_output(job);
+    stop_failed(job);
     return false;
   }
   job.stream_start = true;
@@ -111,7 +111,7 @@ void wav_call(decode_job& job, const decode_options& options) {
   const wav_audio& wav = *job.wav;
   const uint64_t frames = std::min<uint64_t>(WAV_BLOCK_FRAMES, wav.frames() - job.next_frame);
   if (frames == 0) {
-    if (!drain_mixer(job)) stop_for_output(job);
+    if (!drain_mixer(job)) stop_failed(job);
     job.state = phase::done;
     return;
   }
@@ -122,7 +122,7 @@ void wav_call(decode_job& job, const decode_options& options) {
   layout.is_float = wav.is_float;
   layout.channel_mask = wav.channel_mask;
   if (!deliver(job, wav.data.data() + job.next_frame * frame_bytes, frames * frame_bytes, wav.sample_rate, layout))
-    stop_for_output(job);
+    stop_failed(job);
   job.next_frame += frames;
 }
 
@@ -136,7 +136,7 @@ bool open_output(decode_job& job, const decode_options& options) {
       options.decoder.passthrough ? delivered : job.reduction.choose(options.decoder.channel_mode, delivered);
   if (!job.writer.open(job.request.output, form, audio.sample_rate, channels, 32,
                        channels == delivered ? job.stream->channel_mask() : 0)) {
-    stop_for_output(job);
+    stop_failed(job);
     return false;
   }
   job.stream_start = true;
@@ -184,12 +184,12 @@ void decode_call(decode_job& job, const decode_options& options) {
       written = deliver(job, job.samples.data(), job.samples.size() * sizeof(float), job.stream->audio().sample_rate, layout);
     }
     if (!written) {
-      stop_for_output(job);
+      stop_failed(job);
       return;
     }
   }
   if (step.end) {
-    if (!drain_mixer(job)) return stop_for_output(job);
+    if (!drain_mixer(job)) return stop_failed(job);
     job.state = phase::done;
   }
 }
@@ -218,9 +218,8 @@ void advance(decode_job& job, const decode_options& options) {
       } else if (result != MODULE_ERR_NO_DATA) {
         fail(job, "dec_first_frame returned " + std::to_string(result) + ": the stream cannot be decoded");
       } else if (input_ended) {
-        std::fprintf(stderr, "zhost: no audio found in %s\n", job.request.input.c_str());
-        job.failed = true;
-        job.state = phase::done;
+        say_no_audio(job.request.input, std::nullopt);  // no seek was tried yet
+        stop_failed(job);
       }
       break;
     }
