@@ -81,6 +81,13 @@ bool open_wav_output(decode_job& job, const decode_options& options) {
   return true;
 }
 
+// PCM to the output: floats as samples, integers as the bytes they are.
+bool write_block(decode_job& job, std::span<const uint8_t> block, bool is_float) {
+  if (block.empty()) return true;
+  return is_float ? job.writer.write_samples(reinterpret_cast<const float*>(block.data()), block.size() / 4)
+                  : job.writer.write_bytes(block.data(), block.size());
+}
+
 // A block of PCM to the output, reduced to one channel when the channel mode asks for it, then
 // through the mixer when there is one.
 bool deliver(decode_job& job, const void* data, size_t bytes, uint32_t rate, pcm_layout layout) {
@@ -88,18 +95,12 @@ bool deliver(decode_job& job, const void* data, size_t bytes, uint32_t rate, pcm
       job.reduction.apply(std::span<const uint8_t>(static_cast<const uint8_t*>(data), bytes), layout);
   if (job.mixer) block = job.mixer->process(block, rate, layout, job.stream_start);
   job.stream_start = false;
-  if (block.empty()) return true;
-  return layout.is_float ? job.writer.write_samples(reinterpret_cast<const float*>(block.data()), block.size() / 4)
-                         : job.writer.write_bytes(block.data(), block.size());
+  return write_block(job, block, layout.is_float);
 }
 
 // At the stream's end, what the tone controls still hold.
 bool drain_mixer(decode_job& job) {
-  if (!job.mixer) return true;
-  const std::span<uint8_t> rest = job.mixer->drain();
-  if (rest.empty()) return true;
-  return job.mixer->format().is_float ? job.writer.write_samples(reinterpret_cast<const float*>(rest.data()), rest.size() / 4)
-                                      : job.writer.write_bytes(rest.data(), rest.size());
+  return !job.mixer || write_block(job, job.mixer->drain(), job.mixer->format().is_float);
 }
 
 // One block of a WAV input.
