@@ -16,11 +16,10 @@ void infile_decode::say(const std::string& line) const {
 
 bool infile_decode::fail(const std::string& line) {
   say(line);
-  failed_ = true;
-  return false;
+  return stop_failed();
 }
 
-bool infile_decode::stop_for_output() {
+bool infile_decode::stop_failed() {
   failed_ = true;
   return false;
 }
@@ -48,8 +47,7 @@ bool infile_decode::start() {
       *options_.seek_ms >= static_cast<uint64_t>(stream_->info().play_time_ms)) {
     // Past the module's play time there is nothing to render; the module would start again.
     say_no_audio(request_.input, options_.seek_ms);
-    failed_ = true;
-    return false;
+    return stop_failed();
   }
   if (options_.seek_ms && !stream_->seek_ms(*options_.seek_ms))
     return fail("the module reports no play time, so no seek position");
@@ -57,7 +55,7 @@ bool infile_decode::start() {
   const uint32_t channels = reduction_.choose(options_.decoder.channel_mode, stream_->output_channels());
   // OUT that cannot be created or written is named with its reason when it is finished.
   if (!writer_.open(request_.output, form, audio.sample_rate, channels, stream_->bytes_per_sample() * 8))
-    return stop_for_output();
+    return stop_failed();
   return true;
 }
 
@@ -79,11 +77,11 @@ bool infile_decode::step() {
     block = mixer_->process(block, stream_->audio().sample_rate, layout, stream_start_);
     stream_start_ = false;
   }
-  if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return stop_for_output();
+  if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return stop_failed();
   if (read.end && mixer_) {
     // What the tone controls still hold.
     block = mixer_->drain();
-    if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return stop_for_output();
+    if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return stop_failed();
   }
   return !read.end;
 }

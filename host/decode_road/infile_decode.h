@@ -34,7 +34,9 @@ class infile_decode {
 
  private:
   bool fail(const std::string& line);
-  bool stop_for_output();  // OUT failed: finish() names it with the reason
+  // The road fails with its line said elsewhere: when OUT failed, by finish(), which names it
+  // with the reason.
+  bool stop_failed();
   void say(const std::string& line) const;
 
   decode_request request_;
