@@ -116,12 +116,8 @@ void wav_call(decode_job& job, const decode_options& options) {
     job.state = phase::done;
     return;
   }
-  const size_t frame_bytes = static_cast<size_t>(wav.channels) * (wav.bits_per_sample / 8);
-  pcm_layout layout;
-  layout.channels = wav.channels;
-  layout.bits = wav.bits_per_sample;
-  layout.is_float = wav.is_float;
-  layout.channel_mask = wav.channel_mask;
+  const pcm_layout layout = layout_of(wav);
+  const size_t frame_bytes = layout.frame_bytes();
   if (!deliver(job, wav.data.data() + job.next_frame * frame_bytes, frames * frame_bytes, wav.sample_rate, layout))
     stop_failed(job);
   job.next_frame += frames;
