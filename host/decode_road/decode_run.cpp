@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "decode_road/channel_mode.h"
 #include "decode_road/decode_output.h"
 #include "decode_road/decoder_stream.h"
 #include "decode_road/infile_decode.h"
@@ -43,8 +44,7 @@ struct decode_job {
   uint64_t next_frame = 0;
   std::unique_ptr<infile_decode> infile;  // set when an infile module opens the input
   // The player's channel mode for an input whose module delivers every channel all the same.
-  std::optional<channel_reduction> reduction;
-  std::vector<uint8_t> reduced;
+  channel_mode_reduction reduction;
 };
 
 constexpr uint64_t WAV_BLOCK_FRAMES = 4096;
@@ -54,25 +54,16 @@ void say(const decode_job& job, const std::string& line) {
   std::fprintf(stderr, "zhost decode: %s: %s\n", job.request.input.c_str(), line.c_str());
 }
 
+// The job ends failed with its line said elsewhere: when OUT could not be created or written,
+// by the writer's close, which names the file and the reason.
+void stop_failed(decode_job& job) {
+  job.failed = true;
+  job.state = phase::done;
+}
+
 void fail(decode_job& job, const std::string& line) {
   say(job, line);
-  job.failed = true;
-  job.state = phase::done;
-}
-
-// OUT could not be created or written: the writer's close names the file and the reason.
-void stop_for_output(decode_job& job) {
-  job.failed = true;
-  job.state = phase::done;
-}
-
-// Channel mode 0 (the first channel) or 2 (a mono mix) when the input still has several
-// channels: the road reduces them; the output then has one.
-uint32_t channels_after_mode(decode_job& job, const decode_options& options, uint32_t channels) {
-  const uint32_t mode = options.decoder.channel_mode;
-  if (channels < 2 || (mode != 0 && mode != 2)) return channels;
-  job.reduction = mode == 0 ? channel_reduction::first_channels : channel_reduction::mix_down;
-  return 1;
+  stop_failed(job);
 }
 
 bool open_wav_output(decode_job& job, const decode_options& options) {
@@ -80,41 +71,36 @@ bool open_wav_output(decode_job& job, const decode_options& options) {
   const output_form form = options.raw ? output_form::raw_bytes
                            : wav.is_float ? output_form::float_wav
                                           : output_form::integer_wav;
-  const uint32_t channels = channels_after_mode(job, options, wav.channels);
+  const uint32_t channels = job.reduction.choose(options.decoder.channel_mode, wav.channels);
   if (!job.writer.open(job.request.output, form, wav.sample_rate, channels, wav.bits_per_sample,
                        channels == wav.channels ? wav.channel_mask : 0)) {
-    stop_for_output(job);
+    stop_failed(job);
     return false;
   }
   job.stream_start = true;
   return true;
 }
 
+// PCM to the output: floats as samples, integers as the bytes they are.
+bool write_block(decode_job& job, std::span<const uint8_t> block, bool is_float) {
+  if (block.empty()) return true;
+  return is_float ? job.writer.write_samples(reinterpret_cast<const float*>(block.data()), block.size() / 4)
+                  : job.writer.write_bytes(block.data(), block.size());
+}
+
 // A block of PCM to the output, reduced to one channel when the channel mode asks for it, then
 // through the mixer when there is one.
 bool deliver(decode_job& job, const void* data, size_t bytes, uint32_t rate, pcm_layout layout) {
-  std::span<const uint8_t> block(static_cast<const uint8_t*>(data), bytes);
-  if (job.reduction && layout.channels > 1) {
-    job.reduced.assign(block.begin(), block.end());
-    pcm_layout mono = layout;
-    mono.channels = 1;
-    block = reduce_channels(job.reduced, bytes / layout.frame_bytes(), layout, mono, *job.reduction);
-    layout = mono;
-  }
+  std::span<const uint8_t> block =
+      job.reduction.apply(std::span<const uint8_t>(static_cast<const uint8_t*>(data), bytes), layout);
   if (job.mixer) block = job.mixer->process(block, rate, layout, job.stream_start);
   job.stream_start = false;
-  if (block.empty()) return true;
-  return layout.is_float ? job.writer.write_samples(reinterpret_cast<const float*>(block.data()), block.size() / 4)
-                         : job.writer.write_bytes(block.data(), block.size());
+  return write_block(job, block, layout.is_float);
 }
 
 // At the stream's end, what the tone controls still hold.
 bool drain_mixer(decode_job& job) {
-  if (!job.mixer) return true;
-  const std::span<uint8_t> rest = job.mixer->drain();
-  if (rest.empty()) return true;
-  return job.mixer->format().is_float ? job.writer.write_samples(reinterpret_cast<const float*>(rest.data()), rest.size() / 4)
-                                      : job.writer.write_bytes(rest.data(), rest.size());
+  return !job.mixer || write_block(job, job.mixer->drain(), job.mixer->format().is_float);
 }
 
 // One block of a WAV input.
@@ -126,18 +112,14 @@ void wav_call(decode_job& job, const decode_options& options) {
   const wav_audio& wav = *job.wav;
   const uint64_t frames = std::min<uint64_t>(WAV_BLOCK_FRAMES, wav.frames() - job.next_frame);
   if (frames == 0) {
-    if (!drain_mixer(job)) stop_for_output(job);
+    if (!drain_mixer(job)) stop_failed(job);
     job.state = phase::done;
     return;
   }
-  const size_t frame_bytes = static_cast<size_t>(wav.channels) * (wav.bits_per_sample / 8);
-  pcm_layout layout;
-  layout.channels = wav.channels;
-  layout.bits = wav.bits_per_sample;
-  layout.is_float = wav.is_float;
-  layout.channel_mask = wav.channel_mask;
+  const pcm_layout layout = layout_of(wav);
+  const size_t frame_bytes = layout.frame_bytes();
   if (!deliver(job, wav.data.data() + job.next_frame * frame_bytes, frames * frame_bytes, wav.sample_rate, layout))
-    stop_for_output(job);
+    stop_failed(job);
   job.next_frame += frames;
 }
 
@@ -147,10 +129,11 @@ bool open_output(decode_job& job, const decode_options& options) {
                            : options.raw               ? output_form::raw_f32
                                                        : output_form::float_wav;
   const uint32_t delivered = job.stream->output_channels();
-  const uint32_t channels = options.decoder.passthrough ? delivered : channels_after_mode(job, options, delivered);
+  const uint32_t channels =
+      options.decoder.passthrough ? delivered : job.reduction.choose(options.decoder.channel_mode, delivered);
   if (!job.writer.open(job.request.output, form, audio.sample_rate, channels, 32,
                        channels == delivered ? job.stream->channel_mask() : 0)) {
-    stop_for_output(job);
+    stop_failed(job);
     return false;
   }
   job.stream_start = true;
@@ -198,12 +181,12 @@ void decode_call(decode_job& job, const decode_options& options) {
       written = deliver(job, job.samples.data(), job.samples.size() * sizeof(float), job.stream->audio().sample_rate, layout);
     }
     if (!written) {
-      stop_for_output(job);
+      stop_failed(job);
       return;
     }
   }
   if (step.end) {
-    if (!drain_mixer(job)) return stop_for_output(job);
+    if (!drain_mixer(job)) return stop_failed(job);
     job.state = phase::done;
   }
 }
@@ -232,9 +215,8 @@ void advance(decode_job& job, const decode_options& options) {
       } else if (result != MODULE_ERR_NO_DATA) {
         fail(job, "dec_first_frame returned " + std::to_string(result) + ": the stream cannot be decoded");
       } else if (input_ended) {
-        std::fprintf(stderr, "zhost: no audio found in %s\n", job.request.input.c_str());
-        job.failed = true;
-        job.state = phase::done;
+        say_no_audio(job.request.input, std::nullopt);  // no seek was tried yet
+        stop_failed(job);
       }
       break;
     }

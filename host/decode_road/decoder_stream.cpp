@@ -296,12 +296,7 @@ decode_step decoder_stream::decode() {
   decode_step step;
   if (packet_input_ && settings_.advance == packet_advance::every_call && next_packet_ >= packets_.size())
     finished_ = true;
-  if (finished_) {
-    step.result = MODULE_ERR_NO_DATA;
-    step.end = true;
-    return step;
-  }
-  if (packet_input_) enter_link_due();
+  if (packet_input_ && !finished_) enter_link_due();  // a link that fails to open ends the stream
   if (finished_) {
     step.result = MODULE_ERR_NO_DATA;
     step.end = true;

@@ -16,11 +16,10 @@ void infile_decode::say(const std::string& line) const {
 
 bool infile_decode::fail(const std::string& line) {
   say(line);
-  failed_ = true;
-  return false;
+  return stop_failed();
 }
 
-bool infile_decode::stop_for_output() {
+bool infile_decode::stop_failed() {
   failed_ = true;
   return false;
 }
@@ -48,19 +47,15 @@ bool infile_decode::start() {
       *options_.seek_ms >= static_cast<uint64_t>(stream_->info().play_time_ms)) {
     // Past the module's play time there is nothing to render; the module would start again.
     say_no_audio(request_.input, options_.seek_ms);
-    failed_ = true;
-    return false;
+    return stop_failed();
   }
   if (options_.seek_ms && !stream_->seek_ms(*options_.seek_ms))
     return fail("the module reports no play time, so no seek position");
   const output_form form = options_.raw ? output_form::raw_bytes : output_form::integer_wav;
-  const uint32_t mode = options_.decoder.channel_mode;
-  if (stream_->output_channels() > 1 && (mode == 0 || mode == 2))
-    reduction_ = mode == 0 ? channel_reduction::first_channels : channel_reduction::mix_down;
-  const uint32_t channels = reduction_ ? 1 : stream_->output_channels();
+  const uint32_t channels = reduction_.choose(options_.decoder.channel_mode, stream_->output_channels());
   // OUT that cannot be created or written is named with its reason when it is finished.
   if (!writer_.open(request_.output, form, audio.sample_rate, channels, stream_->bytes_per_sample() * 8))
-    return stop_for_output();
+    return stop_failed();
   return true;
 }
 
@@ -73,26 +68,20 @@ bool infile_decode::step() {
   const infile_step read = stream_->read();
   if (read.result != MODULE_OK && read.result != MODULE_ERR_NO_DATA)
     return fail("in_read returned " + std::to_string(read.result));
-  std::span<const uint8_t> block(static_cast<const uint8_t*>(read.data), read.bytes);
   pcm_layout layout;
   layout.channels = stream_->output_channels();
   layout.bits = stream_->bytes_per_sample() * 8;
-  if (reduction_ && layout.frame_bytes() != 0) {
-    reduced_.assign(block.begin(), block.end());
-    pcm_layout mono = layout;
-    mono.channels = 1;
-    block = reduce_channels(reduced_, reduced_.size() / layout.frame_bytes(), layout, mono, *reduction_);
-    layout = mono;
-  }
+  std::span<const uint8_t> block =
+      reduction_.apply(std::span<const uint8_t>(static_cast<const uint8_t*>(read.data), read.bytes), layout);
   if (mixer_ && read.bytes != 0) {
     block = mixer_->process(block, stream_->audio().sample_rate, layout, stream_start_);
     stream_start_ = false;
   }
-  if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return stop_for_output();
+  if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return stop_failed();
   if (read.end && mixer_) {
     // What the tone controls still hold.
     block = mixer_->drain();
-    if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return stop_for_output();
+    if (!block.empty() && !writer_.write_bytes(block.data(), block.size())) return stop_failed();
   }
   return !read.end;
 }

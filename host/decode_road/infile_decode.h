@@ -5,15 +5,13 @@
 #define ZHOST_INFILE_DECODE_H
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "decode_road/channel_mode.h"
 #include "decode_road/decode_request.h"
 #include "decode_road/infile_stream.h"
 #include "decode_road/mixer_road.h"
 #include "formats/wav_writer.h"
-#include "writer_road/writer_pcm.h"
 
 namespace zhost {
 
@@ -36,7 +34,9 @@ class infile_decode {
 
  private:
   bool fail(const std::string& line);
-  bool stop_for_output();  // OUT failed: finish() names it with the reason
+  // The road fails with its line said elsewhere: when OUT failed, by finish(), which names it
+  // with the reason.
+  bool stop_failed();
   void say(const std::string& line) const;
 
   decode_request request_;
@@ -46,9 +46,7 @@ class infile_decode {
   bool failed_ = false;
   mixer_road* mixer_;
   bool stream_start_ = true;
-  // The player's channel mode 0 or 2 on rendered PCM of several channels: reduced to one.
-  std::optional<channel_reduction> reduction_;
-  std::vector<uint8_t> reduced_;
+  channel_mode_reduction reduction_;  // the player's channel mode on rendered PCM
 };
 
 }  // namespace zhost

@@ -31,14 +31,7 @@ class wav_input : public pcm_input {
       : audio_(std::move(format)), file_(file, std::fclose),
         total_frames_(data_bytes / (audio_.channels * (audio_.bits_per_sample / 8))) {}
 
-  pcm_layout layout() const override {
-    pcm_layout layout;
-    layout.channels = audio_.channels;
-    layout.bits = audio_.bits_per_sample;
-    layout.is_float = audio_.is_float;
-    layout.channel_mask = audio_.channel_mask;
-    return layout;
-  }
+  pcm_layout layout() const override { return layout_of(audio_); }
   uint32_t sample_rate() const override { return audio_.sample_rate; }
   uint64_t total_frames() const override { return total_frames_; }
   writer_tags tags() const override { return tags_; }

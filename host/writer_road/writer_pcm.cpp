@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/wav_channels.h"
+#include "formats/wav_reader.h"
 
 namespace zhost {
 
@@ -89,6 +90,15 @@ std::vector<std::array<double, 2>> mix_weights(const pcm_layout& from, uint32_t 
 }
 
 }  // namespace
+
+pcm_layout layout_of(const wav_audio& audio) {
+  pcm_layout layout;
+  layout.channels = audio.channels;
+  layout.bits = audio.bits_per_sample;
+  layout.is_float = audio.is_float;
+  layout.channel_mask = audio.channel_mask;
+  return layout;
+}
 
 pcm_layout writer_layout(uint32_t sample_format, uint32_t bits_per_sample, uint32_t channels) {
   pcm_layout layout;

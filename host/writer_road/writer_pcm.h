@@ -10,6 +10,8 @@
 
 namespace zhost {
 
+struct wav_audio;
+
 struct pcm_layout {
   uint32_t channels = 0;
   uint32_t bits = 0;        // stored width: 8 (unsigned), 16, 24, 32; 32 for floats
@@ -18,6 +20,9 @@ struct pcm_layout {
   uint32_t channel_mask = 0;  // the WAV speakers of the channels; 0: the default for their count
   uint32_t frame_bytes() const { return channels * (bits / 8); }
 };
+
+// The samples of a WAV as they are stored.
+pcm_layout layout_of(const wav_audio& audio);
 
 // sample_format 3: 32-bit floats, bits_per_sample giving the scale; 1: integers of that width.
 pcm_layout writer_layout(uint32_t sample_format, uint32_t bits_per_sample, uint32_t channels);

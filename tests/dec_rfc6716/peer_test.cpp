@@ -117,10 +117,7 @@ TEST(OpusGain, AHeaderAskingForMinus12DbIsDecodedAtThatLevel) {
   const decoded plain = zhost_decode(dir + "/plain.opus", dir + "/plain.wav");
   const decoded ours = zhost_decode(dir + "/quiet.opus", dir + "/ours.wav");
   ASSERT_EQ(ours.status, 0) << ours.output;
-  const decoded peer = opusdec(dir + "/quiet.opus", dir + "/peer.wav");
-  ASSERT_EQ(peer.status, 0);
-  ASSERT_EQ(ours.samples.size(), peer.samples.size());
-  EXPECT_LE(max_difference(ours.samples, 0, peer.samples, 0), tolerance);
+  ASSERT_NO_FATAL_FAILURE(expect_as_opusdec(ours, dir + "/quiet.opus", dir + "/peer.wav", tolerance));
   ASSERT_EQ(plain.samples.size(), ours.samples.size());
   const double factor = std::pow(10.0, -12.0 / 20);
   double worst = 0;

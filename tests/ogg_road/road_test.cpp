@@ -192,11 +192,8 @@ TEST_F(OggRoad, ChainedLinksPlayOneAfterAnother) {
   const decoded second = zhost_decode(dir + "/b.opus", dir + "/b.wav");
   const decoded two = zhost_decode(dir + "/two_serials.opus", dir + "/two.wav");
   ASSERT_EQ(two.status, 0) << two.output;
-  const decoded peer = opusdec(dir + "/two_serials.opus", dir + "/peer.wav");
-  ASSERT_EQ(peer.status, 0);
-  ASSERT_EQ(two.samples.size(), peer.samples.size());
+  ASSERT_NO_FATAL_FAILURE(expect_as_opusdec(two, dir + "/two_serials.opus", dir + "/peer.wav", 1e-6));
   EXPECT_EQ(two.samples.size(), first.samples.size() + second.samples.size());
-  EXPECT_LE(max_difference(two.samples, 0, peer.samples, 0), 1e-6);
 
   const decoded one = zhost_decode(dir + "/one_serial.opus", dir + "/one.wav");
   ASSERT_EQ(one.status, 0) << one.output;

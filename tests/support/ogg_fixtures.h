@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "formats/ogg_packets.h"
 #include "formats/wav_reader.h"
 #include "support/shell_files.h"
@@ -152,6 +154,16 @@ inline double max_difference(const std::vector<float>& a, size_t a_first, const 
     worst = std::max(worst, static_cast<double>(std::fabs(a[a_first + n] - b[b_first + n])));
   if (compared) *compared = n;
   return worst;
+}
+
+// zhost's samples of an Opus file against opusdec's (written to peer_wav): as many, and none
+// further apart than `tolerance`. Called under ASSERT_NO_FATAL_FAILURE.
+inline void expect_as_opusdec(const decoded& ours, const std::string& input, const std::string& peer_wav,
+                              double tolerance) {
+  const decoded peer = opusdec(input, peer_wav);
+  ASSERT_EQ(peer.status, 0);
+  ASSERT_EQ(ours.samples.size(), peer.samples.size());
+  EXPECT_LE(max_difference(ours.samples, 0, peer.samples, 0), tolerance);
 }
 
 }  // namespace ogg_fixtures
