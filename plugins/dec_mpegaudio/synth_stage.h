@@ -38,12 +38,11 @@ struct synth_stage {
 
 // Synthesis tables, built once with the other decoder tables.
 extern const int32_t synth_window_int[17][16];  // D[j + 32n] x 65536 (generated)
-// Each row of synth_window_int twice, as floats times synth_gain: the taps stay below 2^24 and
-// the gain is a power of two, so they are exact, and the x87 multiplies by a float from memory
-// in one instruction where an integer needs a conversion first.
+// Each row of synth_window_int twice, as floats times the output gain (scale / 2 / 65536): the
+// taps stay below 2^24 and the gain is a power of two, so they are exact, and the x87 multiplies
+// by a float from memory in one instruction where an integer needs a conversion first.
 extern float synth_window[17][32];
 extern exact_pair synth_cos_tables[31];  // 1 / (2 cos((2k + 1) pi / 2n)) per length n, as exact pairs
-extern float synth_gain;
 extern float synth_zero;  // 0, defined apart so that the synthesis reads it from memory
 void make_synth_tables(uint32_t scale);
 
