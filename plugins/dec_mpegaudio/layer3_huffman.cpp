@@ -335,11 +335,12 @@ void run_kernel(extended* values, const uint8_t* scalefactors, granule_info& rec
 
 void layer3_huffman_tables() {
   second_level_used = 0;
+  auto tree_of = [](uint32_t t) { return t < 32 ? huffman_tables[t].tree : count1_tables[t - 32]; };
   for (uint32_t t = 0; t < lookup_tables; ++t) {
-    const int16_t* tree = t < 32 ? huffman_tables[t].tree : count1_tables[t - 32];
+    const int16_t* tree = tree_of(t);
     // Tables that share a tree share its lookup.
     uint32_t same = 0;
-    while (same < t && (same < 32 ? huffman_tables[same].tree : count1_tables[same - 32]) != tree) ++same;
+    while (same < t && tree_of(same) != tree) ++same;
     if (same < t) std::memcpy(huffman_lookup[t], huffman_lookup[same], sizeof(huffman_lookup[t]));
     else build_lookup(tree, huffman_lookup[t]);
   }
