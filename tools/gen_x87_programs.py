@@ -83,11 +83,12 @@ def synth_matrixing():
             x[index] = t[output_offset(16, 1, i)]
         else:
             x[index] = odd_at(15) if i == 15 else p.add(odd_at(i), odd_at(i + 1))
-    # Rows 0 and 16 go out as exact pairs: X[16] (row 0 of both columns), then X[0].
+    # Rows 0 and 16 go out as exact pairs: X[16] (row 0 of both columns), then X[0]. The banks
+    # hold rows 1..15 only, row i at 16 (i - 1).
     for i in range(1, 16):
-        p.store(x[16 + i], f'({16 * i}*EXT)(%[low])')
+        p.store(x[16 + i], f'({16 * (i - 1)}*EXT)(%[low])')
     for j in range(1, 16):
-        p.store(x[16 - j], f'({16 * j}*EXT)(%[high])')
+        p.store(x[16 - j], f'({16 * (j - 1)}*EXT)(%[high])')
     p.store_pair(x[16], 0)
     p.store_pair(x[0], 1)
     return p
@@ -95,7 +96,7 @@ def synth_matrixing():
 
 if __name__ == '__main__':
     code, slots = best_program(synth_matrixing(), SEARCH_ROUNDS)
-    operands = ('in (32 samples), low and high (rows 1..15 of the bank columns, 16 values apart), cos (the '
+    operands = ('in (32 samples), low and high (rows 1..15 of the bank columns, the only ones the banks hold, 16 values apart), cos (the '
                 'coefficient pairs); behind the spill slots X[16] and X[0] as pairs')
     target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), '..', 'plugins', 'dec_mpegaudio')

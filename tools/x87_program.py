@@ -15,6 +15,21 @@ import random
 ARITHMETIC = ('add', 'sub', 'mul')
 
 
+def load_pair(value, excess):
+    """Loads the exact pair at these two addresses: its value less its excess."""
+    return [f'fldl {value}', f'fsubl {excess}']
+
+
+def store_pair_popping(value, excess):
+    """Stores st(0) as an exact pair at these two addresses and pops it."""
+    return [f'fstl {value}', f'fsubrl {value}', f'fstpl {excess}']
+
+
+def spill_slot(slot):
+    """The two addresses of a spill slot."""
+    return f'{16 * slot}(%[spill])', f'{16 * slot + 8}(%[spill])'
+
+
 class Program:
     def __init__(self):
         self.nodes = []  # (kind, a, b, load instructions)
@@ -32,7 +47,7 @@ class Program:
         return self.load(f'fldt {address}')
 
     def pair(self, address, excess_address):
-        return self.load(f'fldl {address}', f'fsubl {excess_address}')
+        return self.load(*load_pair(address, excess_address))
 
     def op(self, kind, a, b):
         self.nodes.append((kind, a, b, None))
@@ -52,8 +67,7 @@ class Program:
 
     def store_pair(self, n, k):
         """Node n as an exact pair into output slot k behind the spill slots."""
-        self.stores.append((n, [f'fstl (OUT+{16 * k})(%[spill])', f'fsubrl (OUT+{16 * k})(%[spill])',
-                                f'fstpl (OUT+{16 * k + 8})(%[spill])']))
+        self.stores.append((n, store_pair_popping(f'(OUT+{16 * k})(%[spill])', f'(OUT+{16 * k + 8})(%[spill])')))
 
 
 class Allocator:
@@ -125,9 +139,8 @@ class Allocator:
         if slot == self.slots:
             self.slots += 1
         self.spilled[victim] = slot
-        self.emit(f'fstl {16 * slot}(%[spill])')
-        self.emit(f'fsubrl {16 * slot}(%[spill])')
-        self.emit(f'fstpl {16 * slot + 8}(%[spill])')
+        for line in store_pair_popping(*spill_slot(slot)):
+            self.emit(line)
 
     def bring(self, n, now, keep):
         if len(self.stack) == 8:
@@ -137,8 +150,8 @@ class Allocator:
                 self.emit(line)
         else:
             slot = self.spilled.pop(n)
-            self.emit(f'fldl {16 * slot}(%[spill])')
-            self.emit(f'fsubl {16 * slot + 8}(%[spill])')
+            for line in load_pair(*spill_slot(slot)):
+                self.emit(line)
             self.free_slots.append(slot)
         self.stack.insert(0, n)
 

@@ -151,9 +151,6 @@ class huffman_kernel {
       step = *sf_++;
     }
     if (step > max_step_) step = max_step_;  // keeps every slot inside its table
-    const extended gain = record_.gain_row[step];
-    signed_gain_[0] = gain;
-    signed_gain_[1] = -gain;
     row_ = record_.gain_value_row + gain_values_per_slot * static_cast<uint32_t>(step);
   }
 
@@ -202,7 +199,7 @@ class huffman_kernel {
     if constexpr (Intensity) band_nonzero_ = true;
   }
 
-  // One small value (0..15 below an escape) and its sign bit, if it has one.
+  // One small value (0..15 below an escape, 0 or 1 in count1) and its sign bit, if it has one.
   void store_small(int32_t offset, int32_t magnitude, uint32_t& bits) {
     if (magnitude == 0) {
       store_zero(offset);
@@ -223,7 +220,7 @@ class huffman_kernel {
     const bool negative = ((esc << linbits) >> 31) != 0;
     pos_ += linbits + 1;
     // Rounding to nearest is symmetric: times the negated gain is the negated product.
-    return pow43[n] * signed_gain_[negative];
+    return pow43[n] * row_[1 - 2 * static_cast<int32_t>(negative)];
   }
 
   void big_values() {
@@ -254,17 +251,6 @@ class huffman_kernel {
     }
   }
 
-  // A count1 value: 0, or a sign bit and plus or minus the band's gain.
-  void store_unit(int32_t offset, bool one, uint32_t& bits) {
-    if (!one) {
-      store_zero(offset);
-      return;
-    }
-    store_entry(offset, &signed_gain_[bits >> 31]);
-    bits <<= 1;
-    ++pos_;
-  }
-
   void count1(uint32_t end) {
     const uint32_t selected = record_.count1table_select & 1;
     const int16_t* tree = count1_tables[selected];
@@ -275,12 +261,13 @@ class huffman_kernel {
       uint32_t bits = window();
       const int32_t code = decode_code(tree, lookup, bits);
       advance_pair();
-      store_unit(0, code & 1, bits);
-      store_unit(stride_, code & 2, bits);
+      // Each of the four values is 0 or 1, and its sign.
+      store_small(0, code & 1, bits);
+      store_small(stride_, (code >> 1) & 1, bits);
       out_ += 2 * stride_;
       advance_pair();
-      store_unit(0, code & 4, bits);
-      store_unit(stride_, code & 8, bits);
+      store_small(0, (code >> 2) & 1, bits);
+      store_small(stride_, (code >> 3) & 1, bits);
       out_ += 2 * stride_;
     }
   }
@@ -318,7 +305,8 @@ class huffman_kernel {
   int32_t window_ = 3;
   int32_t band_next_ = 0;
   int32_t max_step_ = 0;
-  extended signed_gain_[2] = {0, 0};  // the band's gain and its negation, picked by a sign bit
+  // The band's gain times v^(4/3) and the sign of v, at row_[v] for v = -15..15; row_[1] and
+  // row_[-1] are the gain and its negation, since 1^(4/3) is exactly 1.
   const extended* row_ = nullptr;
   uint32_t pos_ = 0;
   int32_t last_nonzero_ = -1;
@@ -335,11 +323,12 @@ void run_kernel(extended* values, const uint8_t* scalefactors, granule_info& rec
 
 void layer3_huffman_tables() {
   second_level_used = 0;
+  auto tree_of = [](uint32_t t) { return t < 32 ? huffman_tables[t].tree : count1_tables[t - 32]; };
   for (uint32_t t = 0; t < lookup_tables; ++t) {
-    const int16_t* tree = t < 32 ? huffman_tables[t].tree : count1_tables[t - 32];
+    const int16_t* tree = tree_of(t);
     // Tables that share a tree share its lookup.
     uint32_t same = 0;
-    while (same < t && (same < 32 ? huffman_tables[same].tree : count1_tables[same - 32]) != tree) ++same;
+    while (same < t && tree_of(same) != tree) ++same;
     if (same < t) std::memcpy(huffman_lookup[t], huffman_lookup[same], sizeof(huffman_lookup[t]));
     else build_lookup(tree, huffman_lookup[t]);
   }

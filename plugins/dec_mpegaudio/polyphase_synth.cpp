@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr uint32_t bank_values = 17 * 16;
-
 // 32 samples of one channel from the bank being read, at rotation r (1..15). Row j (1..15)
 // feeds sample j and sample 32 - j, so each bank value is loaded once for both; even and odd
 // columns keep separate sums (the window's alternating signs), which also shortens the chains.
@@ -11,7 +9,7 @@ constexpr uint32_t bank_values = 17 * 16;
 // on the x87 and leaves its eight registers to the sums (a zero kept as a constant went through
 // memory once per row). The taps carry the gain (synth_tables.cpp).
 //
-// Rows 0 and 16 are read from their copies as exact pairs (synth_stage.h). Each of their values
+// Rows 0 and 16 are kept and read as exact pairs only (synth_stage.h). Each of their values
 // serves one sum, so there the 80-bit loads, which tie up the x87's load unit for several cycles,
 // set the pace; a pair costs one subtraction instead, where the other rows keep the arithmetic
 // busy already.
@@ -36,7 +34,7 @@ inline void window_sums(const extended* bank, const exact_pair* pair_row0, uint3
   for (int j = 1; j < 16; ++j) {
     const float* rising = synth_window[j] + 16 - r;  // T[j][(n - r) mod 16]
     const float* falling = synth_window[j] + r + 15;  // T[j][(r - 1 - n) mod 16]
-    const extended* row = bank + 16 * j;
+    const extended* row = bank + 16 * (j - 1);
     const extended first0 = row[0], first1 = row[1];
     // odd and mirror_odd are never -0
     extended even = rising[0] * first0, mirror_even = falling[0] * first0;
@@ -73,8 +71,8 @@ float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels,
   for (int s = 0; s < 18; ++s) {
     o = (o - 1) & 15;
     for (uint32_t c = 0; c < channels; ++c) {
-      extended* bank0 = synth_buffer + 2 * bank_values * c;
-      extended* bank1 = bank0 + bank_values;
+      extended* bank0 = synth_buffer + 2 * synth_bank_values * c;
+      extended* bank1 = bank0 + synth_bank_values;
       exact_pair* pairs0 = pair_rows + 64 * c;  // row 0, then row 16
       exact_pair* pairs1 = pairs0 + 32;
       const extended* read;

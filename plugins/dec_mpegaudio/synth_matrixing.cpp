@@ -124,12 +124,12 @@ void synth_matrixing_reference(const extended* samples, extended* low, extended*
 #pragma GCC unroll 16
   for (int i = 1; i < 16; ++i) {
     const int index = 16 + i;  // X[index] -> V[i]
-    low[16 * i] = index & 1 ? odd(index >> 1) : even(index >> 1);
+    low[16 * (i - 1)] = index & 1 ? odd(index >> 1) : even(index >> 1);
   }
 #pragma GCC unroll 16
   for (int j = 1; j < 16; ++j) {
     const int index = 16 - j;  // X[index] -> -V[32 + j]
-    high[16 * j] = index & 1 ? odd(index >> 1) : even(index >> 1);
+    high[16 * (j - 1)] = index & 1 ? odd(index >> 1) : even(index >> 1);
   }
   *low_row0 = even(8);  // X[16]
   *high_row0 = *low_row0;

@@ -4,7 +4,7 @@
 
 constexpr int synth_matrixing_spill_slots = 26;
 
-// Operands: in (32 samples), low and high (rows 1..15 of the bank columns, 16 values apart), cos (the coefficient pairs); behind the spill slots X[16] and X[0] as pairs; spill (the slots). EXT is the byte size of an extended value.
+// Operands: in (32 samples), low and high (rows 1..15 of the bank columns, the only ones the banks hold, 16 values apart), cos (the coefficient pairs); behind the spill slots X[16] and X[0] as pairs; spill (the slots). EXT is the byte size of an extended value.
 #define SYNTH_MATRIXING_X87 \
   "fldt (0*" X87_EXT ")(%[in])\n\t" \
   "fldt (31*" X87_EXT ")(%[in])\n\t" \
@@ -459,11 +459,11 @@ constexpr int synth_matrixing_spill_slots = 26;
   "fsubrl 400(%[spill])\n\t" \
   "fstpl 408(%[spill])\n\t" \
   "fld %%st(1)\n\t" \
-  "fstpt (128*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (112*" X87_EXT ")(%[low])\n\t" \
   "fxch %%st(1)\n\t" \
   "faddp %%st, %%st(6)\n\t" \
   "fxch %%st(5)\n\t" \
-  "fstpt (128*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (112*" X87_EXT ")(%[high])\n\t" \
   "fld %%st(4)\n\t" \
   "fadd %%st(2), %%st\n\t" \
   "fstl (416+16)(%[spill])\n\t" \
@@ -493,7 +493,7 @@ constexpr int synth_matrixing_spill_slots = 26;
   "faddp %%st, %%st(4)\n\t" \
   "fmul %%st(4), %%st\n\t" \
   "fld %%st(0)\n\t" \
-  "fstpt (192*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (176*" X87_EXT ")(%[low])\n\t" \
   "fadd %%st, %%st(3)\n\t" \
   "fldl 368(%[spill])\n\t" \
   "fsubl 376(%[spill])\n\t" \
@@ -505,14 +505,14 @@ constexpr int synth_matrixing_spill_slots = 26;
   "fmulp %%st, %%st(5)\n\t" \
   "fxch %%st(1)\n\t" \
   "fadd %%st(3), %%st\n\t" \
-  "fstpt (192*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (176*" X87_EXT ")(%[high])\n\t" \
   "fxch %%st(2)\n\t" \
   "fadd %%st(3), %%st\n\t" \
-  "fstpt (64*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (48*" X87_EXT ")(%[high])\n\t" \
   "fxch %%st(1)\n\t" \
   "faddp %%st, %%st(2)\n\t" \
   "fxch %%st(1)\n\t" \
-  "fstpt (64*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (48*" X87_EXT ")(%[low])\n\t" \
   "fldl 96(%[spill])\n\t" \
   "fsubl 104(%[spill])\n\t" \
   "fld %%st(0)\n\t" \
@@ -598,7 +598,7 @@ constexpr int synth_matrixing_spill_slots = 26;
   "fxch %%st(2)\n\t" \
   "fmul %%st(5), %%st\n\t" \
   "fld %%st(0)\n\t" \
-  "fstpt (224*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (208*" X87_EXT ")(%[low])\n\t" \
   "fadd %%st, %%st(6)\n\t" \
   "fld %%st(3)\n\t" \
   "fadd %%st(3), %%st\n\t" \
@@ -614,28 +614,28 @@ constexpr int synth_matrixing_spill_slots = 26;
   "fadd %%st(2), %%st\n\t" \
   "fxch %%st(3)\n\t" \
   "fadd %%st(5), %%st\n\t" \
-  "fstpt (224*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (208*" X87_EXT ")(%[high])\n\t" \
   "fadd %%st, %%st(4)\n\t" \
   "fxch %%st(4)\n\t" \
-  "fstpt (160*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (144*" X87_EXT ")(%[high])\n\t" \
   "fxch %%st(3)\n\t" \
   "fadd %%st(2), %%st\n\t" \
-  "fstpt (96*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (80*" X87_EXT ")(%[high])\n\t" \
   "fldl 160(%[spill])\n\t" \
   "fsubl 168(%[spill])\n\t" \
   "fadd %%st, %%st(2)\n\t" \
   "fxch %%st(2)\n\t" \
-  "fstpt (32*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (16*" X87_EXT ")(%[high])\n\t" \
   "fadd %%st, %%st(1)\n\t" \
   "fxch %%st(1)\n\t" \
-  "fstpt (32*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (16*" X87_EXT ")(%[low])\n\t" \
   "fldl 320(%[spill])\n\t" \
   "fsubl 328(%[spill])\n\t" \
   "fadd %%st, %%st(1)\n\t" \
   "fxch %%st(1)\n\t" \
-  "fstpt (96*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (80*" X87_EXT ")(%[low])\n\t" \
   "faddp %%st, %%st(1)\n\t" \
-  "fstpt (160*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (144*" X87_EXT ")(%[low])\n\t" \
   "fldl 48(%[spill])\n\t" \
   "fsubl 56(%[spill])\n\t" \
   "fldl 400(%[spill])\n\t" \
@@ -865,7 +865,7 @@ constexpr int synth_matrixing_spill_slots = 26;
   "fxch %%st(5)\n\t" \
   "fmul %%st(2), %%st\n\t" \
   "fld %%st(0)\n\t" \
-  "fstpt (240*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (224*" X87_EXT ")(%[low])\n\t" \
   "fadd %%st, %%st(6)\n\t" \
   "fld %%st(3)\n\t" \
   "fadd %%st(2), %%st\n\t" \
@@ -899,60 +899,60 @@ constexpr int synth_matrixing_spill_slots = 26;
   "fldl 304(%[spill])\n\t" \
   "fsubl 312(%[spill])\n\t" \
   "fadd %%st(1), %%st\n\t" \
-  "fstpt (240*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (224*" X87_EXT ")(%[high])\n\t" \
   "fldl 128(%[spill])\n\t" \
   "fsubl 136(%[spill])\n\t" \
   "fadd %%st, %%st(1)\n\t" \
   "fxch %%st(1)\n\t" \
-  "fstpt (208*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (192*" X87_EXT ")(%[high])\n\t" \
   "fadd %%st(6), %%st\n\t" \
-  "fstpt (176*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (160*" X87_EXT ")(%[high])\n\t" \
   "fldl 208(%[spill])\n\t" \
   "fsubl 216(%[spill])\n\t" \
   "fadd %%st, %%st(6)\n\t" \
   "fxch %%st(6)\n\t" \
-  "fstpt (144*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (128*" X87_EXT ")(%[high])\n\t" \
   "fxch %%st(5)\n\t" \
   "fadd %%st(2), %%st\n\t" \
-  "fstpt (112*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (96*" X87_EXT ")(%[high])\n\t" \
   "fldl 0(%[spill])\n\t" \
   "fsubl 8(%[spill])\n\t" \
   "fadd %%st, %%st(2)\n\t" \
   "fxch %%st(2)\n\t" \
-  "fstpt (80*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (64*" X87_EXT ")(%[high])\n\t" \
   "fxch %%st(1)\n\t" \
   "fadd %%st(3), %%st\n\t" \
-  "fstpt (48*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (32*" X87_EXT ")(%[high])\n\t" \
   "fldl 240(%[spill])\n\t" \
   "fsubl 248(%[spill])\n\t" \
   "fadd %%st, %%st(3)\n\t" \
   "fxch %%st(3)\n\t" \
-  "fstpt (16*" X87_EXT ")(%[high])\n\t" \
+  "fstpt (0*" X87_EXT ")(%[high])\n\t" \
   "fxch %%st(2)\n\t" \
   "fadd %%st(1), %%st\n\t" \
-  "fstpt (16*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (0*" X87_EXT ")(%[low])\n\t" \
   "fldl 224(%[spill])\n\t" \
   "fsubl 232(%[spill])\n\t" \
   "fadd %%st, %%st(1)\n\t" \
   "fxch %%st(1)\n\t" \
-  "fstpt (48*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (32*" X87_EXT ")(%[low])\n\t" \
   "fadd %%st(2), %%st\n\t" \
-  "fstpt (80*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (64*" X87_EXT ")(%[low])\n\t" \
   "fldl 144(%[spill])\n\t" \
   "fsubl 152(%[spill])\n\t" \
   "fadd %%st, %%st(2)\n\t" \
   "fxch %%st(2)\n\t" \
-  "fstpt (112*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (96*" X87_EXT ")(%[low])\n\t" \
   "fadd %%st, %%st(1)\n\t" \
   "fxch %%st(1)\n\t" \
-  "fstpt (144*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (128*" X87_EXT ")(%[low])\n\t" \
   "fldl 112(%[spill])\n\t" \
   "fsubl 120(%[spill])\n\t" \
   "fadd %%st, %%st(1)\n\t" \
   "fxch %%st(1)\n\t" \
-  "fstpt (176*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (160*" X87_EXT ")(%[low])\n\t" \
   "fldl 16(%[spill])\n\t" \
   "fsubl 24(%[spill])\n\t" \
   "faddp %%st, %%st(1)\n\t" \
-  "fstpt (208*" X87_EXT ")(%[low])\n\t" \
+  "fstpt (192*" X87_EXT ")(%[low])\n\t" \
   ""

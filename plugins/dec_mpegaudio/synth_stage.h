@@ -8,9 +8,11 @@
 #include "exact_pair.h"
 #include "extended.h"
 
-constexpr uint32_t synth_buffer_values = 1088;  // [channel][bank][17 rows][16 columns]
-// Behind the banks, rows 0 and 16 of each bank once more, as exact pairs: [channel][bank][row 0,
-// row 16][16 columns].
+// A bank holds rows 1..15 of its 17 in the 80-bit format, row i at 16 (i - 1); rows 0 and 16,
+// read far more cheaply as exact pairs, lie behind the banks: [channel][bank][row 0, row 16][16
+// columns].
+constexpr uint32_t synth_bank_values = 15 * 16;
+constexpr uint32_t synth_buffer_values = 4 * synth_bank_values;  // [channel][bank][rows 1..15][16 columns]
 constexpr uint32_t synth_pair_row_values = 128;
 constexpr uint32_t synth_buffer_bytes =
     static_cast<uint32_t>(extended_bytes(synth_buffer_values) + synth_pair_row_values * sizeof(exact_pair));
@@ -36,12 +38,11 @@ struct synth_stage {
 
 // Synthesis tables, built once with the other decoder tables.
 extern const int32_t synth_window_int[17][16];  // D[j + 32n] x 65536 (generated)
-// Each row of synth_window_int twice, as floats times synth_gain: the taps stay below 2^24 and
-// the gain is a power of two, so they are exact, and the x87 multiplies by a float from memory
-// in one instruction where an integer needs a conversion first.
+// Each row of synth_window_int twice, as floats times the output gain (scale / 2 / 65536): the
+// taps stay below 2^24 and the gain is a power of two, so they are exact, and the x87 multiplies
+// by a float from memory in one instruction where an integer needs a conversion first.
 extern float synth_window[17][32];
 extern exact_pair synth_cos_tables[31];  // 1 / (2 cos((2k + 1) pi / 2n)) per length n, as exact pairs
-extern float synth_gain;
 extern float synth_zero;  // 0, defined apart so that the synthesis reads it from memory
 void make_synth_tables(uint32_t scale);
 
@@ -56,9 +57,9 @@ void synth_granules(synth_stage& stage, float* out);
 float* polyphase_synth(const hybrid_granule& half, uint32_t offset_and_channels, float* out,
                        extended* synth_buffer);
 
-// V[0..15] of one slot's 32 subband samples into low[16 * i], -V[32..48] into high[16 * i], but
-// for the rows kept as exact pairs: V[0] = -V[32] (row 0 of both) goes to low_row0 and high_row0,
-// -V[48] (row 16 of high) to high_row16.
+// V[1..15] of one slot's 32 subband samples into low[16 * (i - 1)], -V[33..47] into
+// high[16 * (j - 1)]; the rows kept as exact pairs: V[0] = -V[32] (row 0 of both) goes to
+// low_row0 and high_row0, -V[48] (row 16 of high) to high_row16.
 void synth_matrixing(const extended* samples, extended* low, extended* high, exact_pair* low_row0,
                      exact_pair* high_row0, exact_pair* high_row16);
 // The same in plain C++, the definition that synth_matrixing follows to the bit.

@@ -154,7 +154,7 @@ TEST_F(SynthStage, MatrixingMatchesItsDefinitionBitForBit) {
   std::uniform_real_distribution<double> unit(-1, 1);
   std::uniform_int_distribution<int> exponent(-60, 60);
   std::bernoulli_distribution sparse(0.3);
-  constexpr int stride_values = 16 * 17;
+  constexpr int stride_values = synth_bank_values;
   std::vector<long double> fast(2 * stride_values), plain(2 * stride_values);
   for (int round = 0; round < 3000; ++round) {
     long double samples[32];
